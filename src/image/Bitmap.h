@@ -1,0 +1,92 @@
+// TBitmap: a raster image with its pixel format.
+//
+// Invariants:
+// - Width() and Height() are 0 or more; the image holds pixels only when both
+//   are above 0 (an "empty" image can still be 40 x 0).
+// - Pixels live in a TPixelStore in device-independent row layout, row 0 at
+//   the top. The image looks at a window of that store: its pixel (0, 0) is at
+//   byte FOrigin of the store, rows are one store stride apart. The window's
+//   left edge always falls on a byte boundary, so ScanLine(y) is a packed row
+//   whatever the bit count.
+// - Copies share the store. Whoever changes pixels first gets a store of its
+//   own (MutableScanLine), so a change to one image never shows in another.
+// - Bytes of the run-length file the image was read from stay attached only
+//   while the image is unchanged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "image/ColorValue.h"
+#include "image/PixelCodec.h"
+#include "image/PixelFormat.h"
+#include "image/PixelStore.h"
+
+class TBitmap {
+public:
+    // An empty 0 x 0 image with no pixel format yet.
+    TBitmap() = default;
+    // An image of the given format and size with every byte 0.
+    TBitmap(const TPixelFormat& format, int width, int height);
+
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    bool Empty() const { return FWidth == 0 || FHeight == 0; }
+    const TPixelFormat& Format() const { return FFormat; }
+
+    // The colour of pixel (x, y), as GetPixel reads it; clInvalid outside.
+    ColorValue Pixel(int x, int y) const;
+    // Gives pixel (x, y) the stored value nearest to color; outside: nothing.
+    void SetPixel(int x, int y, ColorValue color);
+
+    // Rows and columns that stay keep their pixels in place; new ones are
+    // white (for a colour table, the entry nearest to white). An image without
+    // a format takes the display's format.
+    void SetWidth(int width);
+    void SetHeight(int height);
+
+    // Copies every pixel (i, j) of source to (x + i, y + j) where that lies
+    // inside this image, by colour when the formats differ. The source may be
+    // this image itself: the result is as if it had been copied first.
+    void Draw(int x, int y, const TBitmap& source);
+
+    // Keeps only the rectangle given, which must lie inside the image. Shares
+    // the pixels where it can, so this costs nothing for most formats.
+    void Crop(int left, int top, int width, int height);
+
+    // Row y of the pixels (0 <= y < Height(), image not empty). Only its
+    // first PackedRowBytes(Width(), bit count) bytes belong to the image.
+    const std::uint8_t* ScanLine(int y) const { return FStore->Row(0) + FOrigin + Offset(y); }
+    // The same row, for writing: the image first gets pixels of its own.
+    std::uint8_t* MutableScanLine(int y);
+    // Bytes from one row to the next (at least the row size, maybe more).
+    std::size_t Stride() const { return FStore ? FStore->Stride() : 0; }
+
+    // The bytes of the run-length file this image was read from, or null.
+    const std::shared_ptr<const std::vector<std::uint8_t>>& SourceFileBytes() const {
+        return FSourceFileBytes;
+    }
+    void AttachSourceFileBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes);
+
+private:
+    std::size_t Offset(int y) const { return static_cast<std::size_t>(y) * FStore->Stride(); }
+    void SetFormat(const TPixelFormat& format);
+    void EnsureFormat();
+    void Changing();
+    void MakeOwnStore();
+    void Reshape(int width, int height);
+    void Grow(int width, int height);
+    void DrawConverted(int x, int y, const TBitmap& source, int left, int top, int right,
+                       int bottom);
+    void CopyPixelsFrom(const TBitmap& source, int left, int top, int width, int height);
+
+    int FWidth = 0;
+    int FHeight = 0;
+    TPixelFormat FFormat;
+    std::shared_ptr<const TPixelCodec> FCodec; // follows FFormat
+    std::shared_ptr<TPixelStore> FStore; // null while the image is empty
+    std::size_t FOrigin = 0;
+    std::shared_ptr<const std::vector<std::uint8_t>> FSourceFileBytes;
+};

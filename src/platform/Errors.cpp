@@ -1,0 +1,3 @@
+#include "platform/Errors.h"
+
+EOutOfMemory::EOutOfMemory() : EPlatformError("メモリが不足しています") {}

@@ -1,0 +1,43 @@
+// Pictures and pixel formats for the tests and benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/Bitmap.h"
+
+struct TNamedFormat {
+    std::string Name;
+    TPixelFormat Format;
+};
+// How test names and failures show a format.
+inline void PrintTo(const TNamedFormat& format, std::ostream* out) { *out << format.Name; }
+
+// One format of every kind the program handles: each bit count, 16 bits as
+// 5-5-5 and as 5-6-5 bit fields, 32 bits plain and with 10-bit fields, and
+// colour tables that hold two entries of the same colour.
+std::vector<TNamedFormat> EveryPixelFormat();
+
+TPixelFormat IndexedFormat(int bitCount, std::vector<ColorValue> colors);
+
+// An image of the format whose stored values are drawn from the values given.
+TBitmap RandomImage(const TPixelFormat& format, int width, int height,
+                    const std::vector<std::uint32_t>& values, std::mt19937& random);
+
+// Stored values of the format to draw pictures with: two that read as the
+// reference colour (where the format has two), and a few others.
+struct TPaintValues {
+    std::vector<std::uint32_t> Reference; // all read as one colour
+    std::vector<std::uint32_t> Others;    // each reads as another colour
+};
+TPaintValues PaintValuesFor(const TPixelFormat& format);
+
+// Sets the stored value of one pixel.
+void SetRaw(TBitmap& image, int x, int y, std::uint32_t raw);
+std::uint32_t RawAt(const TBitmap& image, int x, int y);
+
+// Every pixel's colour, row by row.
+std::vector<ColorValue> Colors(const TBitmap& image);

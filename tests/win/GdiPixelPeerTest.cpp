@@ -1,0 +1,71 @@
+// Pixel reads against GDI itself: GetPixel on a DIB section of each format,
+// filled with random values, must give what the image model reads.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "TestImages.h"
+#include "image/PixelCodec.h"
+
+namespace {
+
+struct TDibInfo {
+    BITMAPINFOHEADER Header;
+    RGBQUAD Colors[256];
+};
+
+std::vector<std::uint8_t> DibInfoOf(const TPixelFormat& format, int width, int height) {
+    std::vector<std::uint8_t> info(sizeof(TDibInfo), 0);
+    auto* dib = reinterpret_cast<TDibInfo*>(info.data());
+    dib->Header.biSize = sizeof(BITMAPINFOHEADER);
+    dib->Header.biWidth = width;
+    dib->Header.biHeight = -height; // top-down, like the image model's rows
+    dib->Header.biPlanes = 1;
+    dib->Header.biBitCount = static_cast<WORD>(format.BitCount);
+    dib->Header.biCompression = format.Compression == TCompression::BitFields ? BI_BITFIELDS : BI_RGB;
+    if (format.Compression == TCompression::BitFields) {
+        const DWORD masks[3] = {format.Masks.Red, format.Masks.Green, format.Masks.Blue};
+        std::memcpy(dib->Colors, masks, sizeof masks);
+    } else if (format.Indexed()) {
+        dib->Header.biClrUsed = static_cast<DWORD>(format.ColorTable.size());
+        for (std::size_t i = 0; i < format.ColorTable.size(); ++i) {
+            const TRgbQuad& q = format.ColorTable[i];
+            dib->Colors[i] = {q.Blue, q.Green, q.Red, 0};
+        }
+    }
+    return info;
+}
+
+TEST(GdiPeer, GetPixelReadsWhatTheModelReads) {
+    std::mt19937 random(11);
+    const int width = 37, height = 5;
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    for (const TNamedFormat& f : EveryPixelFormat()) {
+        const std::vector<std::uint8_t> info = DibInfoOf(f.Format, width, height);
+        void* bits = nullptr;
+        HBITMAP dib = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(info.data()),
+                                       DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(dib, nullptr) << f.Name;
+        const std::size_t stride = RowBytes(width, f.Format.BitCount);
+        auto* bytes = static_cast<std::uint8_t*>(bits);
+        for (std::size_t i = 0; i < stride * height; ++i) bytes[i] = static_cast<std::uint8_t>(random());
+        HGDIOBJ old = SelectObject(dc, dib);
+        const TPixelCodec codec(f.Format);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t raw = ReadRawPixel(bytes + y * stride, x, f.Format.BitCount);
+                ASSERT_EQ(codec.ColorOf(raw), GetPixel(dc, x, y))
+                    << f.Name << " raw " << std::hex << raw;
+            }
+        SelectObject(dc, old);
+        DeleteObject(dib);
+    }
+    DeleteDC(dc);
+}
+
+} // namespace
