@@ -19,7 +19,7 @@ std::uint32_t SquaredDistance(ColorValue a, ColorValue b) {
 
 } // namespace
 
-TPixelCodec::TPixelCodec(const TPixelFormat& format) : FBitCount(format.BitCount) {
+TPixelCodec::TPixelCodec(const TPixelFormat& format) {
     if (format.Indexed()) {
         const std::size_t entries = std::size_t{1} << format.BitCount;
         FTable.assign(entries, clBlack);

@@ -31,7 +31,6 @@ private:
     static std::uint32_t Narrow(std::uint32_t value, TChannel channel);
     std::uint32_t NearestEntry(ColorValue color) const;
 
-    int FBitCount;
     std::vector<ColorValue> FTable; // indexed formats: the colour of each value
     std::uint32_t FTableSize = 0;   // entries the format's table really has
     TChannel FRed, FGreen, FBlue;

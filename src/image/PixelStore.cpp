@@ -19,9 +19,8 @@ std::size_t CheckedByteCount(std::uint64_t rowBytes, std::uint64_t rows) {
 TPixelStore::TPixelStore(std::uint64_t rowBytes, std::uint64_t rows)
     : FStride(static_cast<std::size_t>(rowBytes)) {
     const std::size_t bytes = CheckedByteCount(rowBytes, rows);
-    try {
-        FBytes = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-    }
+    // Left uninitialised: every user writes all of it, and untouched pages
+    // of a huge picture cost nothing until then.
+    FBytes.reset(new (std::nothrow) std::uint8_t[bytes]);
+    if (!FBytes) throw EOutOfMemory();
 }
