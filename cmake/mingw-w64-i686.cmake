@@ -12,6 +12,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
+# Every x86 processor Windows still runs on has SSE2; the picture scans
+# compare 16 bytes at a time with it.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+
 # One file, no DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 

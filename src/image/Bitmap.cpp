@@ -1,5 +1,7 @@
 #include "image/Bitmap.h"
 
+#include "image/RawPixel.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -11,7 +13,9 @@ std::shared_ptr<TPixelStore> NewStore(int width, int height, int bitCount) {
                                          static_cast<std::uint64_t>(height));
 }
 
-bool ByteAligned(int x, int bitCount) { return (static_cast<std::int64_t>(x) * bitCount) % 8 == 0; }
+bool ByteAligned(int x, int bitCount) {
+    return (static_cast<std::int64_t>(x) * bitCount) % 8 == 0;
+}
 
 std::size_t ByteOffset(int x, int bitCount) {
     return static_cast<std::size_t>(static_cast<std::int64_t>(x) * bitCount / 8);
@@ -108,9 +112,13 @@ void TBitmap::CopyPixelsFrom(const TBitmap& source, int left, int top, int width
     FHeight = height;
 }
 
-void TBitmap::SetWidth(int width) { Reshape(width, FHeight); }
+void TBitmap::SetWidth(int width) {
+    Reshape(width, FHeight);
+}
 
-void TBitmap::SetHeight(int height) { Reshape(FWidth, height); }
+void TBitmap::SetHeight(int height) {
+    Reshape(FWidth, height);
+}
 
 void TBitmap::Reshape(int width, int height) {
     CheckSize(width, height);
@@ -171,7 +179,8 @@ void TBitmap::Crop(int left, int top, int width, int height) {
 void TBitmap::Draw(int x, int y, const TBitmap& source) {
     if (Empty() || source.Empty()) return;
     const int left = std::max(0, -x), top = std::max(0, -y);
-    const int right = static_cast<int>(std::min<std::int64_t>(source.FWidth, std::int64_t{FWidth} - x));
+    const int right =
+        static_cast<int>(std::min<std::int64_t>(source.FWidth, std::int64_t{FWidth} - x));
     const int bottom =
         static_cast<int>(std::min<std::int64_t>(source.FHeight, std::int64_t{FHeight} - y));
     if (left >= right || top >= bottom) return;

@@ -86,7 +86,7 @@ private:
     int FHeight = 0;
     TPixelFormat FFormat;
     std::shared_ptr<const TPixelCodec> FCodec; // follows FFormat
-    std::shared_ptr<TPixelStore> FStore; // null while the image is empty
+    std::shared_ptr<TPixelStore> FStore;       // null while the image is empty
     std::size_t FOrigin = 0;
     std::shared_ptr<const std::vector<std::uint8_t>> FSourceFileBytes;
 };

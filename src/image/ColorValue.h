@@ -14,6 +14,12 @@ constexpr ColorValue clInvalid = 0xFFFFFFFF;
 constexpr ColorValue RgbColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return ColorValue{red} | ColorValue{green} << 8 | ColorValue{blue} << 16;
 }
-constexpr std::uint8_t RedOf(ColorValue c) { return c & 0xFF; }
-constexpr std::uint8_t GreenOf(ColorValue c) { return (c >> 8) & 0xFF; }
-constexpr std::uint8_t BlueOf(ColorValue c) { return (c >> 16) & 0xFF; }
+constexpr std::uint8_t RedOf(ColorValue c) {
+    return c & 0xFF;
+}
+constexpr std::uint8_t GreenOf(ColorValue c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr std::uint8_t BlueOf(ColorValue c) {
+    return (c >> 16) & 0xFF;
+}

@@ -36,9 +36,3 @@ private:
     TChannel FRed, FGreen, FBlue;
     std::uint32_t FSignificant = 0;
 };
-
-// Stored pixel values inside one row; x counts pixels from the row's start.
-std::uint32_t ReadRawPixel(const std::uint8_t* row, int x, int bitCount);
-void WriteRawPixel(std::uint8_t* row, int x, int bitCount, std::uint32_t raw);
-// Sets count pixels from x on to raw.
-void FillRawPixels(std::uint8_t* row, int x, int count, int bitCount, std::uint32_t raw);

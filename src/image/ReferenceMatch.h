@@ -1,7 +1,11 @@
 // Finds, within a stored row, the pixels whose colour differs from one
-// reference colour, without turning every pixel into a colour: direct formats
-// compare the bits that decide the colour, many pixels at a time; indexed
-// formats look the pixel values up in a table.
+// reference colour, without turning every pixel into a colour.
+//
+// When one stored value stands for the reference colour (always so for the
+// direct formats, once the bits that do not decide the colour are masked, and
+// for most colour tables) whole blocks of bytes are compared with a repeating
+// pattern at once. A colour table with several entries of the reference
+// colour falls back to looking each byte up in a table.
 #pragma once
 
 #include <array>
@@ -21,20 +25,21 @@ public:
 
 private:
     bool Matches(const std::uint8_t* row, int x) const;
-    bool WholeByteMatches(std::uint8_t byte) const { return FByteMatches[byte]; }
-    int PixelsPerByte() const { return 8 / FBitCount; }
-    int FirstDifferingDirect(const std::uint8_t* row, int from, int to) const;
-    int LastDifferingDirect(const std::uint8_t* row, int from, int to) const;
-    int FirstDifferingIndexed(const std::uint8_t* row, int from, int to) const;
-    int LastDifferingIndexed(const std::uint8_t* row, int from, int to) const;
+    bool ByteMatches(std::uint8_t byte) const;
+    bool BlockMatches(const std::uint8_t* p) const;
 
     int FBitCount;
-    bool FIndexed;
-    // Direct formats: a pixel matches when (raw ^ FReferenceRaw) & FSignificant
-    // is 0. FNoneMatch when no stored value has the reference colour.
+    int FBlockPixels; // pixels in one block of FBlockBytes
+    int FBlockBytes;
+    // Pixels compared bit-wise: (raw ^ FReferenceRaw) & FSignificant == 0.
+    bool FByPattern = false;
+    bool FNoneMatch = false; // no stored value has the reference colour
     std::uint32_t FReferenceRaw = 0;
     std::uint32_t FSignificant = 0;
-    bool FNoneMatch = false;
+    // The same repeated over 24 bytes, which hold whole pixels of every bit
+    // count; blocks are made of whole repetitions.
+    std::array<std::uint8_t, 48> FPatternValue{};
+    std::array<std::uint8_t, 48> FPatternMask{};
     // Indexed formats: which pixel values have the reference colour, and which
     // whole bytes hold only such values.
     std::array<bool, 256> FIndexMatches{};

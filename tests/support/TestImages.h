@@ -14,11 +14,13 @@ struct TNamedFormat {
     TPixelFormat Format;
 };
 // How test names and failures show a format.
-inline void PrintTo(const TNamedFormat& format, std::ostream* out) { *out << format.Name; }
+inline void PrintTo(const TNamedFormat& format, std::ostream* out) {
+    *out << format.Name;
+}
 
 // One format of every kind the program handles: each bit count, 16 bits as
 // 5-5-5 and as 5-6-5 bit fields, 32 bits plain and with 10-bit fields, and
-// colour tables that hold two entries of the same colour.
+// colour tables with one entry of the margin colour and with two.
 std::vector<TNamedFormat> EveryPixelFormat();
 
 TPixelFormat IndexedFormat(int bitCount, std::vector<ColorValue> colors);
@@ -27,8 +29,8 @@ TPixelFormat IndexedFormat(int bitCount, std::vector<ColorValue> colors);
 TBitmap RandomImage(const TPixelFormat& format, int width, int height,
                     const std::vector<std::uint32_t>& values, std::mt19937& random);
 
-// Stored values of the format to draw pictures with: two that read as the
-// reference colour (where the format has two), and a few others.
+// Stored values of the format to draw pictures with: those that read as the
+// margin colour (several where the format has several), and others.
 struct TPaintValues {
     std::vector<std::uint32_t> Reference; // all read as one colour
     std::vector<std::uint32_t> Others;    // each reads as another colour

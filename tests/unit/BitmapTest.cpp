@@ -20,7 +20,9 @@ protected:
     }
 };
 
-std::string FormatName(const testing::TestParamInfo<TNamedFormat>& info) { return info.param.Name; }
+std::string FormatName(const testing::TestParamInfo<TNamedFormat>& info) {
+    return info.param.Name;
+}
 
 // Colours of the rectangle of image from (left, top), row by row.
 std::vector<ColorValue> Region(const TBitmap& image, int left, int top, int width, int height) {
@@ -163,7 +165,7 @@ TEST(Bitmap, CreatedEmptyThenSizedIsWhiteInTheDisplayFormat) {
 
 TEST(Bitmap, IndexedImageKeepsItsTableWhenReduced) {
     std::mt19937 random(1);
-    const TPixelFormat format = EveryPixelFormat()[4].Format;
+    const TPixelFormat format = EveryPixelFormat()[5].Format;
     ASSERT_EQ(format.BitCount, 8);
     TBitmap image = RandomImage(format, 10, 10, {0, 1, 2, 3}, random);
     image.SetWidth(4);

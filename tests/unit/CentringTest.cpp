@@ -13,8 +13,14 @@ TEST(CenterOffset, HalvesEachSizeBeforeSubtracting) {
         std::uint32_t Target, Source;
         std::int32_t Offset;
     };
-    for (const TCase c : {TCase{16, 5, 6}, {16, 6, 5}, {7, 4, 1}, {7, 3, 2}, {32, 32, 0},
-                          {0, 0, 0}, {4294967295u, 1, 2147483647}, {1, 4294967295u, -2147483647}})
+    for (const TCase c : {TCase{16, 5, 6},
+                          {16, 6, 5},
+                          {7, 4, 1},
+                          {7, 3, 2},
+                          {32, 32, 0},
+                          {0, 0, 0},
+                          {4294967295u, 1, 2147483647},
+                          {1, 4294967295u, -2147483647}})
         EXPECT_EQ(CenterOffset(c.Target, c.Source), c.Offset) << c.Target << " " << c.Source;
 }
 
@@ -44,10 +50,14 @@ TEST(CentreOnCanvas, PlacesThePictureByTheHalvingRule) {
         std::uint32_t TargetWidth, TargetHeight;
         int Left, Top;
     };
-    for (const TCase c : {TCase{5, 3, 16, 16, 6, 7}, {20, 11, 20, 20, 0, 5}, {20, 10, 32, 32, 6, 11},
-                          {20, 10, 20, 20, 0, 5}, {16, 16, 16, 16, 0, 0}}) {
+    for (const TCase c : {TCase{5, 3, 16, 16, 6, 7},
+                          {20, 11, 20, 20, 0, 5},
+                          {20, 10, 32, 32, 6, 11},
+                          {20, 10, 20, 20, 0, 5},
+                          {16, 16, 16, 16, 0, 0}}) {
         const TBitmap source = Numbered(c.Width, c.Height);
-        const TBitmap canvas = CentreOnCanvas(source, c.Width, c.Height, c.TargetWidth, c.TargetHeight);
+        const TBitmap canvas =
+            CentreOnCanvas(source, c.Width, c.Height, c.TargetWidth, c.TargetHeight);
         ASSERT_EQ(canvas.Width(), int(c.TargetWidth));
         ASSERT_EQ(canvas.Height(), int(c.TargetHeight));
         EXPECT_EQ(canvas.Format(), DisplayPixelFormat());

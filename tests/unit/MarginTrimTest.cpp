@@ -23,7 +23,9 @@ struct TSize {
     int Width, Height;
     friend bool operator==(const TSize&, const TSize&) = default;
 };
-TSize SizeOf(const TBitmap& image) { return {image.Width(), image.Height()}; }
+TSize SizeOf(const TBitmap& image) {
+    return {image.Width(), image.Height()};
+}
 
 TBitmap Trimmed(TBitmap image) {
     TrimBlankMargins(image);
@@ -134,7 +136,9 @@ TEST_P(TrimAgainstLiteral, GivesTheSamePicture) {
     }
 }
 
-std::string FormatName(const testing::TestParamInfo<TNamedFormat>& info) { return info.param.Name; }
+std::string FormatName(const testing::TestParamInfo<TNamedFormat>& info) {
+    return info.param.Name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Formats, TrimAgainstLiteral, testing::ValuesIn(EveryPixelFormat()),
                          FormatName);

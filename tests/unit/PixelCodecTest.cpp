@@ -2,6 +2,7 @@
 
 #include "TestImages.h"
 #include "image/PixelCodec.h"
+#include "image/RawPixel.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ TEST(PixelCodec, RawPixelsRoundTripInsideARow) {
     for (const int bitCount : {1, 4, 8, 16, 24, 32}) {
         std::vector<std::uint8_t> row(64, 0xA5);
         const std::uint32_t top = bitCount == 32 ? 0xFFFFFFFFu : (1u << bitCount) - 1;
-        for (int x = 0; x < 12; ++x) WriteRawPixel(row.data(), x, bitCount, (x * 0x9E3779B9u) & top);
+        for (int x = 0; x < 12; ++x)
+            WriteRawPixel(row.data(), x, bitCount, (x * 0x9E3779B9u) & top);
         for (int x = 0; x < 12; ++x)
             ASSERT_EQ(ReadRawPixel(row.data(), x, bitCount), (x * 0x9E3779B9u) & top) << bitCount;
         // Pixels past the ones written are untouched.

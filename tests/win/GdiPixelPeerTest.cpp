@@ -10,6 +10,7 @@
 
 #include "TestImages.h"
 #include "image/PixelCodec.h"
+#include "image/RawPixel.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ std::vector<std::uint8_t> DibInfoOf(const TPixelFormat& format, int width, int h
     dib->Header.biHeight = -height; // top-down, like the image model's rows
     dib->Header.biPlanes = 1;
     dib->Header.biBitCount = static_cast<WORD>(format.BitCount);
-    dib->Header.biCompression = format.Compression == TCompression::BitFields ? BI_BITFIELDS : BI_RGB;
+    dib->Header.biCompression =
+        format.Compression == TCompression::BitFields ? BI_BITFIELDS : BI_RGB;
     if (format.Compression == TCompression::BitFields) {
         const DWORD masks[3] = {format.Masks.Red, format.Masks.Green, format.Masks.Blue};
         std::memcpy(dib->Colors, masks, sizeof masks);
@@ -53,7 +55,8 @@ TEST(GdiPeer, GetPixelReadsWhatTheModelReads) {
         ASSERT_NE(dib, nullptr) << f.Name;
         const std::size_t stride = RowBytes(width, f.Format.BitCount);
         auto* bytes = static_cast<std::uint8_t*>(bits);
-        for (std::size_t i = 0; i < stride * height; ++i) bytes[i] = static_cast<std::uint8_t>(random());
+        for (std::size_t i = 0; i < stride * height; ++i)
+            bytes[i] = static_cast<std::uint8_t>(random());
         HGDIOBJ old = SelectObject(dc, dib);
         const TPixelCodec codec(f.Format);
         for (int y = 0; y < height; ++y)

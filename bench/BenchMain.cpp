@@ -1,0 +1,64 @@
+// Runs the benchmarks and then states the targets as ratios of this run, so
+// that the figures do not depend on how fast this machine happens to be.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+void RegisterPictureBenchmarks();
+
+namespace {
+
+// Passes everything to the console and keeps each run's time per iteration.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> Seconds;
+    std::map<std::string, std::map<std::string, double>> Counters;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            Seconds[run.run_name.str()] =
+                run.real_accumulated_time / static_cast<double>(run.iterations);
+            for (const auto& [name, counter] : run.counters)
+                Counters[run.run_name.str()][name] = counter.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void PrintRatio(const TRatioReporter& r, const std::string& name, const std::string& yardstick,
+                const char* target) {
+    const auto a = r.Seconds.find(name), b = r.Seconds.find(yardstick);
+    if (a == r.Seconds.end() || b == r.Seconds.end()) return;
+    std::printf("%-18s / %-18s = %8.3f   (target %s)\n", name.c_str(), yardstick.c_str(),
+                a->second / b->second, target);
+}
+
+void PrintMemory(const TRatioReporter& r, const std::string& name) {
+    const auto c = r.Counters.find(name);
+    if (c == r.Counters.end() || !c->second.count("extra_bytes")) return;
+    std::printf(
+        "%-18s extra memory %.0f bytes, kept rectangle %.0f bytes (target: extra <= kept)\n",
+        name.c_str(), c->second.at("extra_bytes"), c->second.at("kept_bytes"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RegisterPictureBenchmarks();
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8", "Trim/Small"})
+        if (std::string(trim) != "Trim/Small") PrintRatio(reporter, trim, "Copy/Picture", "<= 1.5");
+    PrintRatio(reporter, "TrimLiteral/Small", "Trim/Small", ">= 100");
+    PrintRatio(reporter, "Centre/Canvas", "Fill/Canvas", "<= 1.5");
+    for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8", "Trim/Small"})
+        PrintMemory(reporter, trim);
+    benchmark::Shutdown();
+    return 0;
+}
