@@ -49,13 +49,14 @@ void CheckSize(int width, int height) {
 
 } // namespace
 
-TBitmap::TBitmap(const TPixelFormat& format, int width, int height)
+TBitmap::TBitmap(const TPixelFormat& format, int width, int height, TInitialPixels initial)
     : FWidth(width), FHeight(height) {
     CheckSize(width, height);
     SetFormat(format);
     if (Empty()) return;
     FStore = NewStore(width, height, FFormat.BitCount);
-    std::memset(FStore->Row(0), 0, FStore->Stride() * static_cast<std::size_t>(height));
+    if (initial == TInitialPixels::Zero)
+        std::memset(FStore->Row(0), 0, FStore->Stride() * static_cast<std::size_t>(height));
 }
 
 void TBitmap::SetFormat(const TPixelFormat& format) {

@@ -24,12 +24,19 @@
 #include "image/PixelFormat.h"
 #include "image/PixelStore.h"
 
+enum class TInitialPixels {
+    Zero,      // every byte 0
+    Undefined, // the creator writes every byte of every row itself
+};
+
 class TBitmap {
 public:
     // An empty 0 x 0 image with no pixel format yet.
     TBitmap() = default;
-    // An image of the given format and size with every byte 0.
-    TBitmap(const TPixelFormat& format, int width, int height);
+    // An image of the given format and size. Raises EOutOfMemory when the
+    // pixels cannot be held, before anything is allocated.
+    TBitmap(const TPixelFormat& format, int width, int height,
+            TInitialPixels initial = TInitialPixels::Zero);
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }

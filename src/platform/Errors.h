@@ -18,3 +18,33 @@ class EOutOfMemory : public EPlatformError {
 public:
     EOutOfMemory();
 };
+
+// A picture's data does not make a bitmap the program can read.
+class EInvalidGraphic : public EPlatformError {
+public:
+    EInvalidGraphic();
+};
+
+// A file that cannot be opened for reading; the path is in the message.
+class EFOpenError : public EPlatformError {
+public:
+    explicit EFOpenError(const std::string& path);
+};
+
+// A file that cannot be created or replaced; the path is in the message.
+class EFCreateError : public EPlatformError {
+public:
+    explicit EFCreateError(const std::string& path);
+};
+
+// A read that ended before the bytes that had to be there.
+class EReadError : public EPlatformError {
+public:
+    EReadError();
+};
+
+// A write that fell short.
+class EWriteError : public EPlatformError {
+public:
+    EWriteError();
+};

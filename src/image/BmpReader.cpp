@@ -1,0 +1,288 @@
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "image/BmpFile.h"
+#include "image/ByteOrder.h"
+#include "image/PixelCodec.h"
+#include "image/RleDecoder.h"
+#include "platform/Errors.h"
+#include "platform/FileStreams.h"
+
+namespace {
+
+// Reads through a buffer, so that small header fields and narrow rows do not
+// each cost a system call, and knows where in the file it is.
+class TByteReader {
+public:
+    explicit TByteReader(TInputStream& in) : FIn(in), FSize(in.Size()), FBuffer(1 << 16) {}
+
+    std::uint64_t Size() const { return FSize; }
+    std::uint64_t Position() const { return FPosition; }
+    std::uint64_t Remaining() const { return FPosition < FSize ? FSize - FPosition : 0; }
+
+    // Up to count bytes; fewer only at the end of the file.
+    std::size_t ReadSome(void* to, std::size_t count) {
+        auto* bytes = static_cast<std::uint8_t*>(to);
+        std::size_t done = TakeBuffered(bytes, count);
+        if (done < count && count - done >= FBuffer.size()) {
+            done += FIn.Read(bytes + done, count - done);
+        } else if (done < count) {
+            FEnd = FIn.Read(FBuffer.data(), FBuffer.size());
+            FBegin = 0;
+            done += TakeBuffered(bytes + done, count - done);
+        }
+        FPosition += done;
+        return done;
+    }
+    void ReadExact(void* to, std::size_t count) {
+        if (ReadSome(to, count) != count) throw EReadError();
+    }
+    void SkipTo(std::uint64_t position) {
+        const std::uint64_t ahead = position - FPosition;
+        if (position >= FPosition && ahead <= FEnd - FBegin) {
+            FBegin += static_cast<std::size_t>(ahead);
+        } else {
+            FIn.Seek(position);
+            FBegin = FEnd = 0;
+        }
+        FPosition = position;
+    }
+
+private:
+    std::size_t TakeBuffered(std::uint8_t* to, std::size_t count) {
+        const std::size_t n = std::min(count, FEnd - FBegin);
+        std::memcpy(to, FBuffer.data() + FBegin, n);
+        FBegin += n;
+        return n;
+    }
+
+    TInputStream& FIn;
+    std::uint64_t FSize;
+    std::vector<std::uint8_t> FBuffer;
+    std::size_t FBegin = 0, FEnd = 0;
+    std::uint64_t FPosition = 0;
+};
+
+struct TInfoHeader {
+    bool Core = false;
+    std::uint32_t Size = 0;
+    std::int32_t Width = 0, Height = 0;
+    std::uint16_t Planes = 0, BitCount = 0;
+    std::uint32_t Compression = 0, SizeImage = 0;
+    std::int32_t XPelsPerMeter = 0, YPelsPerMeter = 0;
+    std::uint32_t ClrUsed = 0, ClrImportant = 0;
+    bool MasksInHeader = false;
+    TColorMasks Masks;
+
+    bool RunLength() const { return Compression == 1 || Compression == 2; }
+    int Rows() const { return Height < 0 ? -Height : Height; }
+};
+
+constexpr std::uint32_t coreHeaderSize = 12, infoHeaderSize = 40, os2V2HeaderSize = 64;
+constexpr std::size_t largestHeaderRead = 124; // the fields of the largest header we know
+
+TInfoHeader ReadInfoHeader(TByteReader& r) {
+    std::uint8_t field[largestHeaderRead];
+    r.ReadExact(field, 4);
+    TInfoHeader h;
+    h.Size = Le32(field);
+    if (h.Size == coreHeaderSize) {
+        r.ReadExact(field + 4, 8);
+        h.Core = true;
+        h.Width = Le16(field + 4);
+        h.Height = Le16(field + 6);
+        h.Planes = Le16(field + 8);
+        h.BitCount = Le16(field + 10);
+        return h;
+    }
+    // Below 40 the fields we need are missing; the 64-byte OS/2 2 header
+    // means other things by the fields past 40.
+    if (h.Size < infoHeaderSize || h.Size == os2V2HeaderSize) throw EInvalidGraphic();
+    if (h.Size - 4 > r.Remaining()) throw EReadError();
+    const std::size_t kept = std::min<std::size_t>(h.Size, largestHeaderRead);
+    r.ReadExact(field + 4, kept - 4);
+    r.SkipTo(r.Position() + (h.Size - kept));
+    h.Width = LeInt32(field + 4);
+    h.Height = LeInt32(field + 8);
+    h.Planes = Le16(field + 12);
+    h.BitCount = Le16(field + 14);
+    h.Compression = Le32(field + 16);
+    h.SizeImage = Le32(field + 20);
+    h.XPelsPerMeter = LeInt32(field + 24);
+    h.YPelsPerMeter = LeInt32(field + 28);
+    h.ClrUsed = Le32(field + 32);
+    h.ClrImportant = Le32(field + 36);
+    if (h.Size >= 52) {
+        h.MasksInHeader = true;
+        h.Masks = {Le32(field + 40), Le32(field + 44), Le32(field + 48)};
+    }
+    return h;
+}
+
+bool CompressionFitsBitCount(std::uint32_t compression, int bitCount) {
+    switch (compression) {
+    case 0:
+        return true;
+    case 1:
+        return bitCount == 8;
+    case 2:
+        return bitCount == 4;
+    case 3:
+        return bitCount == 16 || bitCount == 32;
+    default:
+        return false;
+    }
+}
+
+void Validate(const TInfoHeader& h) {
+    const bool valid = h.Planes == 1 && IsSupportedBitCount(h.BitCount) &&
+                       CompressionFitsBitCount(h.Compression, h.BitCount) && h.Width > 0 &&
+                       h.Height != 0 && h.Height != INT32_MIN && h.ClrUsed <= 256 &&
+                       !(h.RunLength() && h.Height < 0);
+    if (!valid) throw EInvalidGraphic();
+}
+
+// Where the colour table and the pixels are, and how many entries there are.
+struct TLayout {
+    std::uint32_t Entries = 0;     // the colour table's size
+    std::uint32_t EntriesRead = 0; // those that lie before the pixels
+    std::uint32_t EntrySize = 4;
+    std::uint64_t PixelStart = 0;
+};
+
+// The pixels start where the file header says when that is a place inside
+// the file at or past the end of the headers and masks; a table that would
+// run into them keeps only the entries before them. Otherwise the pixels
+// follow the table.
+TLayout LayoutOf(const TInfoHeader& h, std::uint32_t dataOffset, std::uint64_t tableStart,
+                 std::uint64_t fileSize) {
+    TLayout layout;
+    layout.EntrySize = h.Core ? 3 : 4;
+    layout.Entries = h.ClrUsed != 0 ? h.ClrUsed : h.BitCount <= 8 ? 1u << h.BitCount : 0;
+    layout.EntriesRead = layout.Entries;
+    layout.PixelStart = tableStart + std::uint64_t{layout.Entries} * layout.EntrySize;
+    if (dataOffset < fileSize && dataOffset >= tableStart) {
+        layout.PixelStart = dataOffset;
+        layout.EntriesRead = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(layout.Entries, (dataOffset - tableStart) / layout.EntrySize));
+    }
+    return layout;
+}
+
+std::vector<TRgbQuad> ReadColorTable(TByteReader& r, const TLayout& layout) {
+    std::vector<TRgbQuad> table(layout.Entries); // entries not read stay black
+    std::uint8_t entry[4];
+    for (std::uint32_t i = 0; i < layout.EntriesRead; ++i) {
+        r.ReadExact(entry, layout.EntrySize);
+        table[i] = {entry[0], entry[1], entry[2], 0};
+    }
+    return table;
+}
+
+void CheckPixelBytes(std::uint64_t bytes, const TBmpReadLimits& limits) {
+    if (bytes > limits.MaxPixelBytes) throw EOutOfMemory();
+}
+
+TPixelFormat FormatOf(const TInfoHeader& h, std::vector<TRgbQuad> table) {
+    TPixelFormat format;
+    format.BitCount = h.BitCount;
+    if (h.Compression == 3) {
+        format.Compression = TCompression::BitFields;
+        format.Masks = h.Masks;
+    }
+    format.ColorTable = std::move(table);
+    format.XPelsPerMeter = h.XPelsPerMeter;
+    format.YPelsPerMeter = h.YPelsPerMeter;
+    format.ClrImportant = h.ClrImportant;
+    format.Os2Core = h.Core;
+    format.TopDown = h.Height < 0;
+    return format;
+}
+
+// Rows straight into the image; what the file does not hold stays 0.
+void ReadRows(TByteReader& r, TBitmap& image, std::uint64_t dataLength, bool topDown) {
+    std::uint64_t budget = std::min(dataLength, r.Remaining());
+    const int height = image.Height();
+    const auto stride = static_cast<std::size_t>(RowBytes(image.Width(), image.Format().BitCount));
+    for (int i = 0; i < height; ++i) {
+        std::uint8_t* row = image.MutableScanLine(topDown ? i : height - 1 - i);
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(stride, budget));
+        const std::size_t got = wanted > 0 ? r.ReadSome(row, wanted) : 0;
+        std::memset(row + got, 0, stride - got);
+        budget = got < wanted ? 0 : budget - got;
+    }
+}
+
+std::shared_ptr<std::vector<std::uint8_t>> WholeFile(TByteReader& r) {
+    if (r.Size() > static_cast<std::uint64_t>(PTRDIFF_MAX)) throw EOutOfMemory();
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+    try {
+        bytes->resize(static_cast<std::size_t>(r.Size()));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    r.SkipTo(0);
+    r.ReadExact(bytes->data(), bytes->size());
+    return bytes;
+}
+
+// Run-length files: decoded into the display's format, pixels the codes skip
+// black, the file's bytes kept with the image.
+TBitmap ReadRunLength(TByteReader& r, const TInfoHeader& h, const std::vector<TRgbQuad>& table,
+                      std::uint64_t pixelStart, const TBmpReadLimits& limits) {
+    CheckPixelBytes(RowBytes(h.Width, 32) * std::uint64_t(h.Rows()), limits);
+    TBitmap image(DisplayPixelFormat(), h.Width, h.Rows());
+    TPixelFormat indexed;
+    indexed.BitCount = h.BitCount;
+    indexed.ColorTable = table;
+    const TPixelCodec from(indexed), to(DisplayPixelFormat());
+    std::vector<std::uint32_t> rawOfIndex;
+    for (std::uint32_t i = 0; i < (1u << h.BitCount); ++i)
+        rawOfIndex.push_back(to.RawOf(from.ColorOf(i)));
+
+    const auto file = WholeFile(r);
+    const std::size_t start =
+        static_cast<std::size_t>(std::min<std::uint64_t>(pixelStart, file->size()));
+    std::size_t length = file->size() - start;
+    if (h.SizeImage != 0) length = std::min<std::size_t>(length, h.SizeImage);
+    DecodeRle(std::span(file->data() + start, length), h.BitCount, rawOfIndex, image);
+    image.AttachSourceFileBytes(file);
+    return image;
+}
+
+} // namespace
+
+TBitmap ReadBitmap(TInputStream& in, const TBmpReadLimits& limits) {
+    TByteReader r(in);
+    if (r.Size() == 0) return TBitmap();
+    std::uint8_t fileHeader[14];
+    r.ReadExact(fileHeader, sizeof fileHeader);
+    if (fileHeader[0] != 'B' || fileHeader[1] != 'M') throw EInvalidGraphic();
+    const std::uint32_t dataOffset = Le32(fileHeader + 10);
+
+    TInfoHeader h = ReadInfoHeader(r);
+    Validate(h);
+    if (h.Compression == 3 && !h.MasksInHeader) {
+        std::uint8_t masks[12];
+        r.ReadExact(masks, sizeof masks);
+        h.Masks = {Le32(masks), Le32(masks + 4), Le32(masks + 8)};
+    }
+    const TLayout layout = LayoutOf(h, dataOffset, r.Position(), r.Size());
+    std::vector<TRgbQuad> table = ReadColorTable(r, layout);
+    if (h.RunLength()) return ReadRunLength(r, h, table, layout.PixelStart, limits);
+
+    const std::uint64_t pixelBytes = RowBytes(h.Width, h.BitCount) * std::uint64_t(h.Rows());
+    CheckPixelBytes(pixelBytes, limits);
+    TBitmap image(FormatOf(h, std::move(table)), h.Width, h.Rows(), TInitialPixels::Undefined);
+    r.SkipTo(layout.PixelStart);
+    ReadRows(r, image,
+             h.SizeImage != 0 ? std::min<std::uint64_t>(h.SizeImage, pixelBytes) : pixelBytes,
+             h.Height < 0);
+    return image;
+}
+
+TBitmap LoadBitmapFile(const std::filesystem::path& path) {
+    const auto in = OpenFileForReading(path);
+    return ReadBitmap(*in);
+}

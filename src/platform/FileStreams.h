@@ -1,0 +1,39 @@
+// Files as streams. The interface is portable; the implementation is the
+// platform's (Win32 for the program, POSIX for the native tests).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/Streams.h"
+
+// The path as the user's messages show it, in UTF-8.
+std::string PathText(const std::filesystem::path& path);
+
+// Opens an existing file for reading, letting others read it meanwhile but not
+// write it. Raises EFOpenError when it cannot be opened (a directory cannot).
+std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& path);
+
+// Writes a file so that a failure never costs the file that was there: the
+// bytes go to a new file in the same folder, which takes the target's place
+// only in Commit(), once all of it is written and flushed. Without a Commit()
+// the new file is removed and the target stays as it was.
+class TReplacingFile : public TOutputStream {
+public:
+    // Raises EFCreateError when the new file cannot be made.
+    explicit TReplacingFile(const std::filesystem::path& target);
+    ~TReplacingFile() override;
+    TReplacingFile(const TReplacingFile&) = delete;
+    TReplacingFile& operator=(const TReplacingFile&) = delete;
+
+    void Write(const void* data, std::size_t count) override;
+    // Flushes and puts the new file in the target's place. Raises
+    // EWriteError when the flush fails, EFCreateError when the target cannot
+    // be replaced.
+    void Commit();
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};

@@ -1,0 +1,132 @@
+// Files on POSIX systems, where the image code is tested.
+#include "platform/FileStreams.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "platform/Errors.h"
+
+std::string PathText(const std::filesystem::path& path) {
+    return path.string();
+}
+
+namespace {
+
+class TFileDescriptor {
+public:
+    explicit TFileDescriptor(int fd = -1) : FFd(fd) {}
+    ~TFileDescriptor() { Close(); }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+    int Get() const { return FFd; }
+    int Release() { return std::exchange(FFd, -1); }
+    void Reset(int fd) {
+        Close();
+        FFd = fd;
+    }
+    // Closes now; false when the system reports an error (a write it had
+    // kept back failed).
+    bool Close() {
+        if (FFd < 0) return true;
+        const int fd = FFd;
+        FFd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int FFd;
+};
+
+class TPosixInputFile : public TInputStream {
+public:
+    TPosixInputFile(int fd, std::uint64_t size) : FFile(fd), FSize(size) {}
+    std::size_t Read(void* buffer, std::size_t count) override {
+        auto* bytes = static_cast<std::uint8_t*>(buffer);
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::read(FFile.Get(), bytes + done, count - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw EReadError();
+            if (n == 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+    void Seek(std::uint64_t position) override {
+        if (::lseek(FFile.Get(), static_cast<off_t>(position), SEEK_SET) < 0) throw EReadError();
+    }
+    std::uint64_t Size() const override { return FSize; }
+
+private:
+    TFileDescriptor FFile;
+    std::uint64_t FSize;
+};
+
+mode_t NewFileMode(const std::filesystem::path& target) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& path) {
+    TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw EFOpenError(PathText(path));
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    return std::make_unique<TPosixInputFile>(fd.Release(), size);
+}
+
+struct TReplacingFile::TImpl {
+    std::filesystem::path Target;
+    std::filesystem::path Temporary;
+    TFileDescriptor File;
+    bool Committed = false;
+};
+
+TReplacingFile::TReplacingFile(const std::filesystem::path& target)
+    : FImpl(std::make_unique<TImpl>()) {
+    FImpl->Target = target;
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) throw EFCreateError(PathText(target));
+    FImpl->File.Reset(fd);
+    FImpl->Temporary = name.data();
+    ::fchmod(fd, NewFileMode(target));
+}
+
+TReplacingFile::~TReplacingFile() {
+    if (FImpl->Committed) return;
+    FImpl->File.Close();
+    ::unlink(FImpl->Temporary.c_str());
+}
+
+void TReplacingFile::Write(const void* data, std::size_t count) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    while (count > 0) {
+        const ssize_t n = ::write(FImpl->File.Get(), bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw EWriteError();
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+}
+
+void TReplacingFile::Commit() {
+    if (::fsync(FImpl->File.Get()) != 0 || !FImpl->File.Close()) throw EWriteError();
+    if (::rename(FImpl->Temporary.c_str(), FImpl->Target.c_str()) != 0)
+        throw EFCreateError(PathText(FImpl->Target));
+    FImpl->Committed = true;
+}

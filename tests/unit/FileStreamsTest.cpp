@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "TestFiles.h"
+#include "TestImages.h"
+#include "image/BmpFile.h"
+#include "platform/Errors.h"
+#include "platform/FileStreams.h"
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EPlatformError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TBitmap Picture(int width, int height) {
+    TBitmap image;
+    image.SetWidth(width);
+    image.SetHeight(height);
+    image.SetPixel(1, 1, RgbColor(9, 8, 7));
+    return image;
+}
+
+TEST(SaveBitmapFile, WritesANewFileAndReplacesAnOldOne) {
+    TScratchFolder folder;
+    const auto target = folder / "picture.bmp";
+    SaveBitmapFile(Picture(5, 4), target);
+    EXPECT_EQ(Colors(LoadBitmapFile(target)), Colors(Picture(5, 4)));
+    SaveBitmapFile(Picture(7, 2), target);
+    EXPECT_EQ(LoadBitmapFile(target).Width(), 7);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
+}
+
+TEST(SaveBitmapFile, EmptyPictureGivesAnEmptyFile) {
+    TScratchFolder folder;
+    SaveBitmapFile(TBitmap(), folder / "empty.bmp");
+    EXPECT_EQ(std::filesystem::file_size(folder / "empty.bmp"), 0u);
+    EXPECT_TRUE(LoadBitmapFile(folder / "empty.bmp").Empty());
+}
+
+TEST(SaveBitmapFile, PlacesThatCannotTakeAFileAreCreateErrors) {
+    TScratchFolder folder;
+    const auto inMissingFolder = folder / "missing" / "picture.bmp";
+    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(2, 2), inMissingFolder); }),
+              "ファイル " + PathText(inMissingFolder) + " を作成できません");
+    const auto directory = folder / "taken";
+    std::filesystem::create_directory(directory);
+    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(2, 2), directory); }),
+              "ファイル " + PathText(directory) + " を作成できません");
+    EXPECT_TRUE(std::filesystem::is_directory(directory));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"taken"});
+}
+
+#ifndef _WIN32
+// A file system that fills up half-way: the process may write only so many
+// bytes into any one file.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = FOld;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int);
+};
+
+TEST(SaveBitmapFile, AWriteThatFailsHalfWayLeavesTheOldFile) {
+    TScratchFolder folder;
+    const auto target = folder / "picture.bmp";
+    SaveBitmapFile(Picture(5, 4), target);
+    const std::vector<std::uint8_t> before = FileBytes(target);
+    {
+        const TFileSizeLimit full(4096);
+        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(100, 100), target); }),
+                  "ストリームへの書き込みエラー");
+    }
+    EXPECT_EQ(FileBytes(target), before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
+}
+#endif
+
+} // namespace
