@@ -268,6 +268,9 @@ TBitmap ReadBitmap(TInputStream& in, const TBmpReadLimits& limits) {
         r.ReadExact(masks, sizeof masks);
         h.Masks = {Le32(masks), Le32(masks + 4), Le32(masks + 8)};
     }
+    // The system refuses bit fields that leave out a channel.
+    if (h.Compression == 3 && (h.Masks.Red == 0 || h.Masks.Green == 0 || h.Masks.Blue == 0))
+        throw EInvalidGraphic();
     const TLayout layout = LayoutOf(h, dataOffset, r.Position(), r.Size());
     std::vector<TRgbQuad> table = ReadColorTable(r, layout);
     if (h.RunLength()) return ReadRunLength(r, h, table, layout.PixelStart, limits);

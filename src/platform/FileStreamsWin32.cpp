@@ -46,6 +46,15 @@ private:
     std::uint64_t FSize;
 };
 
+// Replacing a file deletes its old contents: that needs every other holder
+// to allow deletion.
+bool CanBeReplaced(const std::filesystem::path& target) {
+    const TFileHandle probe(CreateFileW(target.c_str(), DELETE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return probe.Valid();
+}
+
 } // namespace
 
 std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& path) {
@@ -72,6 +81,10 @@ TReplacingFile::TReplacingFile(const std::filesystem::path& target)
     // with one everywhere).
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw EFCreateError(PathText(target));
+    // A file someone holds open without letting it be replaced is refused
+    // before anything is written.
+    if (attributes != INVALID_FILE_ATTRIBUTES && !CanBeReplaced(target))
         throw EFCreateError(PathText(target));
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : L".";
     wchar_t name[MAX_PATH + 1];

@@ -137,7 +137,7 @@ TEST(BmpSuite, BadFilesAreRefusedOrLoadHarmlessly) {
         {"badwidth.bmp", "ビットマップイメージが不正です"},
         {"pal8badindex.bmp", nullptr},
         {"reallybig.bmp", "メモリが不足しています"},
-        {"rgb16-880.bmp", nullptr},
+        {"rgb16-880.bmp", "ビットマップイメージが不正です"}, // no blue: the system refuses it
         {"rletopdown.bmp", "ビットマップイメージが不正です"},
         {"shortfile.bmp", nullptr},
     };

@@ -1,0 +1,68 @@
+// Files that another program holds open for writing.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "TestFiles.h"
+#include "image/BmpFile.h"
+#include "platform/Errors.h"
+#include "platform/FileHandle.h"
+#include "platform/FileStreams.h"
+
+namespace {
+
+TBitmap Picture() {
+    TBitmap image;
+    image.SetWidth(4);
+    image.SetHeight(3);
+    return image;
+}
+
+// Another writer, letting others read but not write.
+TFileHandle HoldForWriting(const std::filesystem::path& path) {
+    return TFileHandle(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+TEST(FileLocks, AFileHeldByAnotherWriterCannotBeOpened) {
+    TScratchFolder folder;
+    const auto path = folder / "held.bmp";
+    SaveBitmapFile(Picture(), path);
+    const TFileHandle writer = HoldForWriting(path);
+    ASSERT_TRUE(writer.Valid());
+    try {
+        LoadBitmapFile(path);
+        FAIL() << "opened";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(error.what(), "ファイル " + PathText(path) + " は開けません");
+    }
+}
+
+TEST(FileLocks, AFileHeldByAnotherWriterIsNotReplacedAndNothingIsLeftBehind) {
+    TScratchFolder folder;
+    const auto path = folder / "held.bmp";
+    SaveBitmapFile(Picture(), path);
+    const std::vector<std::uint8_t> before = FileBytes(path);
+    {
+        const TFileHandle writer = HoldForWriting(path);
+        ASSERT_TRUE(writer.Valid());
+        TBitmap other;
+        other.SetWidth(9);
+        other.SetHeight(9);
+        EXPECT_THROW(SaveBitmapFile(other, path), EFCreateError);
+    }
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"held.bmp"});
+}
+
+TEST(FileLocks, AFileOthersOnlyReadCanBeOpened) {
+    TScratchFolder folder;
+    const auto path = folder / "read.bmp";
+    SaveBitmapFile(Picture(), path);
+    const TFileHandle reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(reader.Valid());
+    EXPECT_EQ(LoadBitmapFile(path).Width(), 4);
+}
+
+} // namespace
