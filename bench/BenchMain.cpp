@@ -7,6 +7,7 @@
 #include <string>
 
 void RegisterPictureBenchmarks();
+void RegisterBmpBenchmarks();
 
 namespace {
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterPictureBenchmarks();
+    RegisterBmpBenchmarks();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
@@ -57,8 +59,17 @@ int main(int argc, char** argv) {
         if (std::string(trim) != "Trim/Small") PrintRatio(reporter, trim, "Copy/Picture", "<= 1.5");
     PrintRatio(reporter, "TrimLiteral/Small", "Trim/Small", ">= 100");
     PrintRatio(reporter, "Centre/Canvas", "Fill/Canvas", "<= 1.5");
+    PrintRatio(reporter, "Bmp/Load24", "Read/File", "<= 1.5");
+    PrintRatio(reporter, "Bmp/Load24", "Read/FileFresh", "(fread into a new buffer)");
+    PrintRatio(reporter, "Bmp/Save24", "Write/File", "<= 1.5");
+    PrintRatio(reporter, "Bmp/Save24", "Write/FileSynced", "(fwrite and fsync)");
     for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8", "Trim/Small"})
         PrintMemory(reporter, trim);
+    const auto load = reporter.Counters.find("Bmp/Load24");
+    if (load != reporter.Counters.end())
+        std::printf("Bmp/Load24 allocated %.0f bytes for a picture of %.0f bytes (target: at most "
+                    "1 MiB more)\n",
+                    load->second.at("allocated_bytes"), load->second.at("picture_bytes"));
     benchmark::Shutdown();
     return 0;
 }

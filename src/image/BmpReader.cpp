@@ -25,7 +25,8 @@ public:
     std::size_t ReadSome(void* to, std::size_t count) {
         auto* bytes = static_cast<std::uint8_t*>(to);
         std::size_t done = TakeBuffered(bytes, count);
-        if (done < count && count - done >= FBuffer.size()) {
+        // Large reads (pixel rows, mostly) go straight to their place.
+        if (done < count && count - done >= directReadSize) {
             done += FIn.Read(bytes + done, count - done);
         } else if (done < count) {
             FEnd = FIn.Read(FBuffer.data(), FBuffer.size());
@@ -57,6 +58,7 @@ private:
         return n;
     }
 
+    static constexpr std::size_t directReadSize = 4096;
     TInputStream& FIn;
     std::uint64_t FSize;
     std::vector<std::uint8_t> FBuffer;

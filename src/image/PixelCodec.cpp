@@ -54,7 +54,8 @@ std::uint32_t TPixelCodec::Widen(std::uint32_t raw, TChannel channel) {
     const int shift = channel.Shift - (8 - channel.Length);
     std::uint32_t field = shift < 0 ? raw << -shift : raw >> shift;
     field &= TopBitsOfByte(channel.Length);
-    return field | field >> channel.Length;
+    // Fields of 8 bits or more have nothing to repeat.
+    return channel.Length >= 8 ? field : field | field >> channel.Length;
 }
 
 std::uint32_t TPixelCodec::Narrow(std::uint32_t value, TChannel channel) {

@@ -18,13 +18,25 @@ std::filesystem::path SuiteFile(const std::string& name) {
     return std::filesystem::path(ORVANE_BMPSUITE_DIR) / name;
 }
 
-std::vector<std::filesystem::path> SuiteFiles(const std::string& folder) {
+namespace {
+
+std::vector<std::filesystem::path> BitmapsIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(SuiteFile(folder)))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".bmp") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    if (files.empty()) throw std::runtime_error("no files in " + SuiteFile(folder).string());
+    if (files.empty()) throw std::runtime_error("no files in " + folder.string());
     return files;
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> SuiteFiles(const std::string& folder) {
+    return BitmapsIn(SuiteFile(folder));
+}
+
+std::vector<std::filesystem::path> FixtureFiles(const std::string& folder) {
+    return BitmapsIn(std::filesystem::path(ORVANE_FIXTURES_DIR) / folder);
 }
 
 std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {

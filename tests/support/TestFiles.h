@@ -12,6 +12,8 @@
 // A file of the BMP conformance suite, such as "g/pal8.bmp".
 std::filesystem::path SuiteFile(const std::string& name);
 std::vector<std::filesystem::path> SuiteFiles(const std::string& folder);
+// The files kept under tests/fixtures/folder.
+std::vector<std::filesystem::path> FixtureFiles(const std::string& folder);
 
 std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

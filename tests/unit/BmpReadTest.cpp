@@ -6,6 +6,7 @@
 #include "TestImages.h"
 #include "image/BmpFile.h"
 #include "image/ByteOrder.h"
+#include "image/MarginTrim.h"
 #include "platform/Errors.h"
 #include "platform/FileStreams.h"
 
@@ -157,6 +158,19 @@ TEST(BmpSuite, QuestionableFilesLoadOrAreRefusedWithAPlatformError) {
             const std::string text = error.what();
             EXPECT_TRUE(text == invalid || text == readError || text == outOfMemory)
                 << path << ": " << text;
+        }
+    }
+}
+
+// Files that once broke the reader (found by fuzzing), kept so they stay harmless.
+TEST(BmpFindings, EarlierFindingsReadWithoutHarm) {
+    for (const auto& path : FixtureFiles("bmp")) {
+        try {
+            TBitmap image = LoadBitmapFile(path);
+            BitmapBytes(image);
+            TrimBlankMargins(image);
+            BitmapBytes(image);
+        } catch (const EPlatformError&) {
         }
     }
 }

@@ -43,6 +43,8 @@ TEST(PixelCodec, ReadsColoursAsGetPixelDoes) {
          0x3FF00000 | (0x155 << 10) | 0x003, RgbColor(0xFF, 0x55, 0x00)},
         {"3-bit field repeats once", WithMasks(16, {0x7, 0, 0}), 0x5, RgbColor(0xB4, 0, 0)},
         {"1-bit field", WithMasks(16, {0x1, 0, 0}), 0x1, RgbColor(0xC0, 0, 0)},
+        {"a mask of all 32 bits keeps its top 8", WithMasks(32, {0xFFFFFFFF, 0xFF00, 0xFF}),
+         0xAB000000, RgbColor(0xAB, 0, 0)},
         {"no mask reads 0", WithMasks(32, {0, 0xFF00, 0}), 0xFFFFFF, RgbColor(0, 0xFF, 0)},
         {"a mask with a gap uses its lowest run", WithMasks(32, {0xF00F, 0, 0}), 0xF00A,
          RgbColor(0xAA, 0, 0)},

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "TestImages.h"
@@ -47,7 +48,21 @@ TEST(GdiPeer, GetPixelReadsWhatTheModelReads) {
     const int width = 37, height = 5;
     HDC dc = CreateCompatibleDC(nullptr);
     ASSERT_NE(dc, nullptr);
-    for (const TNamedFormat& f : EveryPixelFormat()) {
+    std::vector<TNamedFormat> formats = EveryPixelFormat();
+    // Masks GDI takes that no ordinary file has: all 32 bits, overlapping
+    // channels, a gap inside a mask, channels of 1 to 3 bits.
+    for (const auto& [name, bits, masks] :
+         {std::tuple{"Whole", 32, TColorMasks{0xFFFFFFFF, 0xFF00, 0xFF}},
+          {"Overlapping", 16, TColorMasks{0x0FF0, 0x00FF, 0xF000}},
+          {"Gap", 32, TColorMasks{0xF00F, 0x0FF0, 0xFF0000}},
+          {"Narrow", 16, TColorMasks{0x1, 0x6, 0x38}}}) {
+        TPixelFormat format;
+        format.BitCount = bits;
+        format.Compression = TCompression::BitFields;
+        format.Masks = masks;
+        formats.push_back({name, format});
+    }
+    for (const TNamedFormat& f : formats) {
         const std::vector<std::uint8_t> info = DibInfoOf(f.Format, width, height);
         void* bits = nullptr;
         HBITMAP dib = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(info.data()),

@@ -1,0 +1,124 @@
+// Reading and writing a large 24-bit bitmap file through the page cache, next
+// to plain fread and fwrite of the same number of bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <unistd.h>
+
+#include "AllocationCounter.h"
+#include "image/BmpFile.h"
+#include "image/RawPixel.h"
+
+namespace {
+
+constexpr int width = 8000, height = 6000;
+
+const TBitmap& Picture() {
+    static const TBitmap picture = [] {
+        TPixelFormat format;
+        format.BitCount = 24;
+        TBitmap p(format, width, height);
+        std::mt19937 random(2);
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = p.MutableScanLine(y);
+            for (std::size_t i = 0; i < RowBytes(width, 24); ++i)
+                row[i] = static_cast<std::uint8_t>(random());
+        }
+        return p;
+    }();
+    return picture;
+}
+
+std::filesystem::path BenchFile(const char* name) {
+    return std::filesystem::temp_directory_path() / (std::string("orvane-bench-") + name);
+}
+
+const std::filesystem::path& PictureFile() {
+    static const std::filesystem::path path = [] {
+        const auto p = BenchFile("load24.bmp");
+        SaveBitmapFile(Picture(), p);
+        return p;
+    }();
+    return path;
+}
+
+std::size_t FileSize() {
+    return static_cast<std::size_t>(std::filesystem::file_size(PictureFile()));
+}
+
+void Load24(benchmark::State& state) {
+    const auto& path = PictureFile();
+    std::size_t allocated = 0;
+    for (auto _ : state) {
+        const std::size_t before = BytesAllocatedSoFar();
+        TBitmap image = LoadBitmapFile(path);
+        allocated = BytesAllocatedSoFar() - before;
+        benchmark::DoNotOptimize(image.ScanLine(0));
+    }
+    state.counters["allocated_bytes"] = static_cast<double>(allocated);
+    state.counters["picture_bytes"] = static_cast<double>(RowBytes(width, 24) * height);
+}
+
+void FreadIntoBuffer(benchmark::State& state, bool freshBuffer) {
+    const auto& path = PictureFile();
+    const std::size_t bytes = FileSize();
+    auto buffer = std::make_unique<std::uint8_t[]>(bytes);
+    std::memset(buffer.get(), 1, bytes);
+    for (auto _ : state) {
+        if (freshBuffer) buffer.reset(new std::uint8_t[bytes]);
+        FILE* file = std::fopen(path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(buffer.get(), 1, bytes, file));
+        std::fclose(file);
+        benchmark::ClobberMemory();
+    }
+}
+
+void ReadFile(benchmark::State& state) {
+    FreadIntoBuffer(state, false);
+}
+void ReadFileFresh(benchmark::State& state) {
+    FreadIntoBuffer(state, true);
+}
+
+void Save24(benchmark::State& state) {
+    const auto path = BenchFile("save24.bmp");
+    for (auto _ : state) SaveBitmapFile(Picture(), path);
+    std::filesystem::remove(path);
+}
+
+void FwriteBuffer(benchmark::State& state, bool synced) {
+    const auto path = BenchFile("write.bin");
+    const std::size_t bytes = FileSize();
+    const auto buffer = std::make_unique<std::uint8_t[]>(bytes);
+    std::memset(buffer.get(), 1, bytes);
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        benchmark::DoNotOptimize(std::fwrite(buffer.get(), 1, bytes, file));
+        if (synced) std::fflush(file), fsync(fileno(file));
+        std::fclose(file);
+    }
+    std::filesystem::remove(path);
+}
+
+void WriteFile(benchmark::State& state) {
+    FwriteBuffer(state, false);
+}
+void WriteFileSynced(benchmark::State& state) {
+    FwriteBuffer(state, true);
+}
+
+} // namespace
+
+void RegisterBmpBenchmarks() {
+    const auto ms = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("Read/File", ReadFile)->Unit(ms);
+    benchmark::RegisterBenchmark("Read/FileFresh", ReadFileFresh)->Unit(ms);
+    benchmark::RegisterBenchmark("Bmp/Load24", Load24)->Unit(ms);
+    benchmark::RegisterBenchmark("Write/File", WriteFile)->Unit(ms);
+    benchmark::RegisterBenchmark("Write/FileSynced", WriteFileSynced)->Unit(ms);
+    benchmark::RegisterBenchmark("Bmp/Save24", Save24)->Unit(ms);
+}
