@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "ErrorText.h"
 #include "TestFiles.h"
 #include "TestImages.h"
 #include "image/BmpFile.h"
@@ -11,15 +12,6 @@
 #include "platform/FileStreams.h"
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EPlatformError& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 const std::string invalid = "ビットマップイメージが不正です";
 const std::string readError = "ストリームからの読み込みエラー";

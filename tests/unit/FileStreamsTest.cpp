@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "ErrorText.h"
 #include "TestFiles.h"
 #include "TestImages.h"
 #include "image/BmpFile.h"
@@ -14,15 +15,6 @@
 #endif
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EPlatformError& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 TBitmap Picture(int width, int height) {
     TBitmap image;

@@ -58,39 +58,52 @@ bool MakeDibSection(HDC dc, const std::vector<std::uint8_t>& file, const TBitmap
     return true;
 }
 
+// Pixels where the DIB section selected into dc reads otherwise than image;
+// the first one is reported.
+int Differences(HDC dc, const TBitmap& image, const std::filesystem::path& path) {
+    int differing = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            if (GetPixel(dc, x, y) != image.Pixel(x, y) && differing++ == 0)
+                ADD_FAILURE() << path << " at " << x << "," << y << ": GDI " << std::hex
+                              << GetPixel(dc, x, y) << ", ours " << image.Pixel(x, y);
+    return differing;
+}
+
+struct TLoaded {
+    std::filesystem::path Path;
+    TBitmap Image;
+};
+
+// The suite's files that load (refused ones have nothing to compare), either
+// the run-length coded ones or the others.
+std::vector<TLoaded> LoadedSuiteFiles(bool runLength) {
+    std::vector<TLoaded> loaded;
+    for (const char* folder : {"g", "q", "b"})
+        for (const auto& path : SuiteFiles(folder)) try {
+                TBitmap image = LoadBitmapFile(path);
+                if ((image.SourceFileBytes() != nullptr) == runLength)
+                    loaded.push_back({path, image});
+            } catch (const EPlatformError&) {
+            }
+    return loaded;
+}
+
 TEST(BmpPeer, EveryDecodedPixelReadsAsGetPixelReadsIt) {
     HDC dc = CreateCompatibleDC(nullptr);
     ASSERT_NE(dc, nullptr);
     int compared = 0;
-    for (const char* folder : {"g", "q", "b"})
-        for (const auto& path : SuiteFiles(folder)) {
-            TBitmap image;
-            try {
-                image = LoadBitmapFile(path);
-            } catch (const EPlatformError&) {
-                continue; // refused files have nothing to compare
-            }
-            if (image.SourceFileBytes()) continue; // run-length files: our own decoder
-            TDibSection dib;
-            ASSERT_TRUE(MakeDibSection(dc, FileBytes(path), image, dib)) << path;
-            HGDIOBJ old = SelectObject(dc, dib.Bitmap);
-            int differing = 0;
-            for (int y = 0; y < image.Height(); ++y)
-                for (int x = 0; x < image.Width(); ++x)
-                    if (GetPixel(dc, x, y) != image.Pixel(x, y) && differing++ == 0)
-                        ADD_FAILURE() << path << " at " << x << "," << y << ": GDI " << std::hex
-                                      << GetPixel(dc, x, y) << ", ours " << image.Pixel(x, y);
-            SelectObject(dc, old);
-            EXPECT_EQ(differing, 0) << path;
-            ++compared;
-        }
+    for (const auto& [path, image] : LoadedSuiteFiles(false)) {
+        TDibSection dib;
+        ASSERT_TRUE(MakeDibSection(dc, FileBytes(path), image, dib)) << path;
+        HGDIOBJ old = SelectObject(dc, dib.Bitmap);
+        EXPECT_EQ(Differences(dc, image, path), 0) << path;
+        SelectObject(dc, old);
+        ++compared;
+    }
     DeleteDC(dc);
     EXPECT_GT(compared, 50);
 }
-
-} // namespace
-
-namespace {
 
 // Run-length files: GDI decodes the file's own bits with SetDIBits into a
 // black 32-bit DIB section, which must then read as our decoding does.
@@ -98,43 +111,28 @@ TEST(BmpPeer, RunLengthFilesDecodeAsGdiDecodesThem) {
     HDC dc = CreateCompatibleDC(nullptr);
     ASSERT_NE(dc, nullptr);
     int compared = 0;
-    for (const char* folder : {"g", "q", "b"})
-        for (const auto& path : SuiteFiles(folder)) {
-            TBitmap image;
-            try {
-                image = LoadBitmapFile(path);
-            } catch (const EPlatformError&) {
-                continue;
-            }
-            if (!image.SourceFileBytes()) continue;
-            const std::vector<std::uint8_t> file = FileBytes(path);
-            BITMAPINFOHEADER target{};
-            target.biSize = sizeof target;
-            target.biWidth = image.Width();
-            target.biHeight = image.Height();
-            target.biPlanes = 1;
-            target.biBitCount = 32;
-            TDibSection dib;
-            dib.Bitmap = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(&target),
-                                          DIB_RGB_COLORS, &dib.Bits, nullptr, 0);
-            ASSERT_NE(dib.Bitmap, nullptr);
-            std::memset(dib.Bits, 0, RowBytes(image.Width(), 32) * image.Height());
-            const std::uint32_t offset = Le32(&file[10]);
-            const int lines =
-                SetDIBits(dc, dib.Bitmap, 0, image.Height(), file.data() + offset,
-                          reinterpret_cast<const BITMAPINFO*>(&file[14]), DIB_RGB_COLORS);
-            if (lines == 0) continue; // GDI refuses some damaged files outright
-            HGDIOBJ old = SelectObject(dc, dib.Bitmap);
-            int differing = 0;
-            for (int y = 0; y < image.Height(); ++y)
-                for (int x = 0; x < image.Width(); ++x)
-                    if (GetPixel(dc, x, y) != image.Pixel(x, y) && differing++ == 0)
-                        ADD_FAILURE() << path << " at " << x << "," << y << ": GDI " << std::hex
-                                      << GetPixel(dc, x, y) << ", ours " << image.Pixel(x, y);
-            SelectObject(dc, old);
-            EXPECT_EQ(differing, 0) << path;
-            ++compared;
-        }
+    for (const auto& [path, image] : LoadedSuiteFiles(true)) {
+        const std::vector<std::uint8_t> file = FileBytes(path);
+        BITMAPINFOHEADER target{};
+        target.biSize = sizeof target;
+        target.biWidth = image.Width();
+        target.biHeight = image.Height();
+        target.biPlanes = 1;
+        target.biBitCount = 32;
+        TDibSection dib;
+        dib.Bitmap = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(&target),
+                                      DIB_RGB_COLORS, &dib.Bits, nullptr, 0);
+        ASSERT_NE(dib.Bitmap, nullptr);
+        std::memset(dib.Bits, 0, RowBytes(image.Width(), 32) * image.Height());
+        const std::uint32_t offset = Le32(&file[10]);
+        const int lines = SetDIBits(dc, dib.Bitmap, 0, image.Height(), file.data() + offset,
+                                    reinterpret_cast<const BITMAPINFO*>(&file[14]), DIB_RGB_COLORS);
+        if (lines == 0) continue; // GDI refuses some damaged files outright
+        HGDIOBJ old = SelectObject(dc, dib.Bitmap);
+        EXPECT_EQ(Differences(dc, image, path), 0) << path;
+        SelectObject(dc, old);
+        ++compared;
+    }
     DeleteDC(dc);
     EXPECT_GE(compared, 4);
 }
