@@ -18,7 +18,7 @@ std::size_t CheckedByteCount(std::uint64_t rowBytes, std::uint64_t rows) {
 
 TPixelStore::TPixelStore(std::uint64_t rowBytes, std::uint64_t rows)
     : FStride(static_cast<std::size_t>(rowBytes)) {
-    const std::size_t bytes = CheckedByteCount(rowBytes, rows);
+    const std::size_t bytes = CheckedByteCount(rowBytes, rows + 1);
     // Left uninitialised: every user writes all of it, and untouched pages
     // of a huge picture cost nothing until then.
     FBytes.reset(new (std::nothrow) std::uint8_t[bytes]);

@@ -2,6 +2,8 @@
 // padded to a multiple of 4 bytes, rows one stride apart, row 0 the top row.
 // Several images may look at one store (copies, and the windows that trimming
 // makes); a store is never changed while more than one image refers to it.
+// One spare row follows the last, so that a window's rows, each read a whole
+// stride long (as GDI reads a DIB's rows), never run past the store.
 #pragma once
 
 #include <cstddef>

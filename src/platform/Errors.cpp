@@ -23,3 +23,5 @@ EFCreateError::EFCreateError(const std::string& path)
 EReadError::EReadError() : EPlatformError("ストリームからの読み込みエラー") {}
 
 EWriteError::EWriteError() : EPlatformError("ストリームへの書き込みエラー") {}
+
+EOutOfResources::EOutOfResources() : EPlatformError("システム リソースが不足しています") {}

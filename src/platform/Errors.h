@@ -48,3 +48,15 @@ class EWriteError : public EPlatformError {
 public:
     EWriteError();
 };
+
+// The system has no drawing resources left for what was asked.
+class EOutOfResources : public EPlatformError {
+public:
+    EOutOfResources();
+};
+
+// The clipboard cannot be opened, or does not hand out what it announced.
+class EClipboardError : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};

@@ -1,0 +1,158 @@
+#include "Main.h"
+
+#include <exception>
+
+#include "MainMenu.h"
+#include "ReadoutText.h"
+#include "image/MarginTrim.h"
+#include "platform/Application.h"
+#include "platform/Clipboard.h"
+#include "support/stdDialogs.h"
+
+TOrvanePreviewWindow* OrvanePreviewWindow = nullptr;
+
+TWaitTest::TWaitTest() : FStartTick(GetTickCount()) {}
+
+TWaitTest::~TWaitTest() {
+    // An operation that ends in an error reports no time.
+    if (std::uncaught_exceptions() > 0 || !OrvanePreviewWindow) return;
+    try {
+        OrvanePreviewWindow->StatusBar().SetText(0, ElapsedText(FStartTick, GetTickCount()));
+    } catch (...) {
+        // A readout that cannot be written is no reason to stop the program.
+    }
+}
+
+TOrvanePreviewWindow::TOrvanePreviewWindow() {
+    OrvanePreviewWindow = this;
+    {
+        const TWindowDc screen(nullptr);
+        FDpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
+    }
+    // Where the font is missing the font mapper takes the nearest face of
+    // the same character set.
+    FFont.reset(CreateFontW(-Scaled(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                            DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック"));
+    const wchar_t* windowClass = RegisterWindowClass(L"TOrvanePreviewWindow");
+    CreateHandle(windowClass, L"Orvane", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTEXTHELP,
+                 CW_USEDEFAULT, CW_USEDEFAULT, Scaled(263), Scaled(194), nullptr,
+                 CreateMainMenuBar());
+    FStatusBar.Create(Handle(), {Scaled(175)}, FFont.get());
+    FShortcuts.reset(CreateMainShortcuts());
+    Application.SetMainWindow(Handle(), FShortcuts.get());
+    ContentChanged();
+}
+
+// The layout follows the screen's dots per inch; pictures stay 1:1.
+int TOrvanePreviewWindow::Scaled(int pixels) const {
+    return MulDiv(pixels, FDpi, 96);
+}
+
+void TOrvanePreviewWindow::FormCreate() {
+    ImportFromClipboard(true);
+}
+
+void TOrvanePreviewWindow::ImportFromClipboard(bool silent) {
+    TBitmap temporary;
+    if (ClipboardHasFormat(CF_BITMAP)) {
+        temporary = ReadClipboardBitmap(Handle());
+        TrimMargins(temporary);
+    } else if (!silent) {
+        ShowAlert("クリップボードにビットマップがありません。", TAlertKind::Error, 0);
+    }
+}
+
+void TOrvanePreviewWindow::TrimMargins(const TBitmap& source) {
+    {
+        const TWaitTest stopwatch;
+        {
+            TBitmap work = source;
+            TrimBlankMargins(work);
+            ShowPicture(work);
+        } // the working image goes first, then the stopwatch writes panel 0
+    }
+    ShowImageSize();
+}
+
+void TOrvanePreviewWindow::ShowPicture(const TBitmap& image) {
+    FShowImage.SetPicture(image);
+    ContentChanged();
+}
+
+// The view keeps its size for an empty picture; the readout gives the
+// picture's own size then, never the one before.
+void TOrvanePreviewWindow::ShowImageSize() {
+    const bool empty = FShowImage.HasPicture() && FShowImage.Picture().Empty();
+    const int height = empty ? FShowImage.Picture().Height() : FShowImage.Height();
+    const int width = empty ? FShowImage.Picture().Width() : FShowImage.Width();
+    FStatusBar.SetText(1, SizeText(height, width));
+}
+
+void TOrvanePreviewWindow::RecheckClipboardClick() {
+    ImportFromClipboard(false);
+}
+
+void TOrvanePreviewWindow::ExitAppClick() {
+    Close();
+}
+
+// These commands arrive with the file, clipboard-copy and canvas commands.
+void TOrvanePreviewWindow::OpenBitmapClick() {}
+void TOrvanePreviewWindow::SaveAsClick() {}
+void TOrvanePreviewWindow::SendToClipboardClick() {}
+void TOrvanePreviewWindow::MakeSpaceClick(int) {}
+void TOrvanePreviewWindow::SameRargeClick() {}
+
+bool TOrvanePreviewWindow::HandleCommand(int id) {
+    switch (id) {
+    case cmOpenBitmap:
+        OpenBitmapClick();
+        return true;
+    case cmRecheckClipboard:
+        RecheckClipboardClick();
+        return true;
+    case cmSaveAs:
+        SaveAsClick();
+        return true;
+    case cmSendToClipboard:
+        SendToClipboardClick();
+        return true;
+    case cmExitApp:
+        ExitAppClick();
+        return true;
+    case cmMakeSpace1:
+    case cmMakeSpace2:
+    case cmMakeSpace3:
+    case cmMakeSpace4:
+    case cmMakeSpace5:
+        MakeSpaceClick(MenuTag(static_cast<WORD>(id)));
+        return true;
+    case cmSameRarge:
+        SameRargeClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+SIZE TOrvanePreviewWindow::ContentSize() const {
+    return {FShowImage.Left() + FShowImage.Width(), FShowImage.Top() + FShowImage.Height()};
+}
+
+int TOrvanePreviewWindow::BottomBarHeight() const {
+    return Scaled(17);
+}
+
+void TOrvanePreviewWindow::PlaceBottomBar(int x, int y, int width) {
+    if (FStatusBar.Handle()) FStatusBar.Place(x, y, width, BottomBarHeight());
+}
+
+void TOrvanePreviewWindow::PaintContent(HDC dc, POINT origin, const RECT& dirty) {
+    FShowImage.Paint(dc, origin, dirty);
+}
+
+LRESULT TOrvanePreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && HIWORD(wParam) <= 1 && HandleCommand(LOWORD(wParam))) return 0;
+    return TForm::HandleMessage(message, wParam, lParam);
+}

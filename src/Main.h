@@ -1,0 +1,79 @@
+// The main window: the picture view, the menu and the status bar, the
+// picture shown, and every command as a method.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "image/Bitmap.h"
+#include "platform/Form.h"
+#include "platform/GdiHandles.h"
+#include "platform/PictureView.h"
+#include "platform/StatusBar.h"
+
+class TOrvanePreviewWindow;
+
+// The main window; set before the window is built, so that a stopwatch used
+// while it starts up finds the status bar.
+extern TOrvanePreviewWindow* OrvanePreviewWindow;
+
+// Times one picture operation. Destroying it writes the time taken into
+// status panel 0, unless an error is unwinding the operation.
+class TWaitTest {
+public:
+    TWaitTest();
+    ~TWaitTest();
+    TWaitTest(const TWaitTest&) = delete;
+    TWaitTest& operator=(const TWaitTest&) = delete;
+
+private:
+    std::uint32_t FStartTick;
+};
+
+class TOrvanePreviewWindow : public TForm {
+public:
+    TOrvanePreviewWindow();
+
+    // The creation handler: the clipboard's bitmap, if any, without complaint.
+    void FormCreate();
+
+    // Takes the clipboard's bitmap and shows it trimmed; with nothing there,
+    // an alert unless silent.
+    void ImportFromClipboard(bool silent);
+    // Trims a copy of source (left as it is) and shows it with both readouts.
+    void TrimMargins(const TBitmap& source);
+    // The picture's size into status panel 1, height first.
+    void ShowImageSize();
+
+    void OpenBitmapClick();
+    void RecheckClipboardClick();
+    void SaveAsClick();
+    void SendToClipboardClick();
+    void ExitAppClick();
+    void MakeSpaceClick(int tag);
+    void SameRargeClick();
+
+    const TPictureView& ShowImage() const { return FShowImage; }
+    TStatusBar& StatusBar() { return FStatusBar; }
+
+protected:
+    SIZE ContentSize() const override;
+    int BottomBarHeight() const override;
+    void PlaceBottomBar(int x, int y, int width) override;
+    void PaintContent(HDC dc, POINT origin, const RECT& dirty) override;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    int Scaled(int pixels) const;
+    void CreateMainMenu();
+    void ShowPicture(const TBitmap& image);
+    bool HandleCommand(int id);
+
+    int FDpi = 96;
+    TOwnedFont FFont;
+    TOwnedAccelerators FShortcuts;
+    TPictureView FShowImage{0, 0, 33, 21};
+    TStatusBar FStatusBar;
+};

@@ -1,0 +1,25 @@
+#include "platform/Clipboard.h"
+
+#include "platform/Errors.h"
+#include "platform/GdiBitmap.h"
+
+TClipboardSession::TClipboardSession(HWND owner) {
+    if (!OpenClipboard(owner)) throw EClipboardError("クリップボードを開くことができません");
+}
+
+TClipboardSession::~TClipboardSession() {
+    CloseClipboard();
+}
+
+bool ClipboardHasFormat(UINT format) {
+    return IsClipboardFormatAvailable(format) != 0;
+}
+
+TBitmap ReadClipboardBitmap(HWND owner) {
+    const TClipboardSession session(owner);
+    // Both handles stay the clipboard's: never freed here.
+    const auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    if (!bitmap) throw EClipboardError("未対応のクリップボード データです");
+    const auto palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
+    return BitmapFromHandle(bitmap, palette);
+}

@@ -1,0 +1,24 @@
+// The system clipboard.
+#pragma once
+
+#include <windows.h>
+
+#include "image/Bitmap.h"
+
+// The clipboard held open by one window, closed again on every path.
+class TClipboardSession {
+public:
+    // Raises EClipboardError when another program holds the clipboard.
+    explicit TClipboardSession(HWND owner);
+    ~TClipboardSession();
+    TClipboardSession(const TClipboardSession&) = delete;
+    TClipboardSession& operator=(const TClipboardSession&) = delete;
+};
+
+// Whether the clipboard offers a format; the clipboard is not opened for it.
+bool ClipboardHasFormat(UINT format);
+
+// A copy of the clipboard's bitmap (CF_BITMAP, read through CF_PALETTE when
+// there is one). The clipboard's own bitmap is only read. Raises
+// EClipboardError when the clipboard cannot be opened or hands out no bitmap.
+TBitmap ReadClipboardBitmap(HWND owner);

@@ -1,0 +1,153 @@
+#include "platform/Form.h"
+
+#include <algorithm>
+
+void TForm::ShowCentred() {
+    RECT frame;
+    GetWindowRect(Handle(), &frame);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(Handle(), SW_SHOW);
+    UpdateWindow(Handle());
+}
+
+void TForm::ContentChanged() {
+    UpdateScrollBars();
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+// Decides both bars together: showing one narrows the room for the other.
+void TForm::UpdateScrollBars() {
+    if (FUpdating) return;
+    FUpdating = true;
+    RECT client;
+    GetClientRect(Handle(), &client);
+    const LONG style = GetWindowLongW(Handle(), GWL_STYLE);
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL), barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    const int fullWidth = client.right + ((style & WS_VSCROLL) ? barWidth : 0);
+    const int fullHeight = client.bottom + ((style & WS_HSCROLL) ? barHeight : 0);
+    const SIZE content = ContentSize();
+    const int contentHeight = content.cy + BottomBarHeight();
+    bool horizontal = false, vertical = false;
+    for (int round = 0; round < 3; ++round) {
+        horizontal = content.cx > fullWidth - (vertical ? barWidth : 0);
+        vertical = contentHeight > fullHeight - (horizontal ? barHeight : 0);
+    }
+    FPageWidth = fullWidth - (vertical ? barWidth : 0);
+    FPageHeight = fullHeight - (horizontal ? barHeight : 0);
+    FScrollX = horizontal ? std::clamp(FScrollX, 0, static_cast<int>(content.cx) - FPageWidth) : 0;
+    FScrollY = vertical ? std::clamp(FScrollY, 0, contentHeight - FPageHeight) : 0;
+
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = horizontal ? content.cx - 1 : 0;
+    info.nPage = horizontal ? static_cast<UINT>(FPageWidth) : 0;
+    info.nPos = FScrollX;
+    SetScrollInfo(Handle(), SB_HORZ, &info, TRUE);
+    info.nMax = vertical ? contentHeight - 1 : 0;
+    info.nPage = vertical ? static_cast<UINT>(FPageHeight) : 0;
+    info.nPos = FScrollY;
+    SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
+    ShowScrollBar(Handle(), SB_HORZ, horizontal);
+    ShowScrollBar(Handle(), SB_VERT, vertical);
+    FUpdating = false;
+    Layout();
+}
+
+void TForm::Layout() {
+    const SIZE content = ContentSize();
+    const int barHeight = BottomBarHeight();
+    const int rangeWidth = std::max<int>(FPageWidth, content.cx);
+    const int rangeHeight = std::max<int>(FPageHeight, content.cy + barHeight);
+    PlaceBottomBar(-FScrollX, rangeHeight - barHeight - FScrollY, rangeWidth);
+}
+
+void TForm::ScrollTo(int x, int y) {
+    if (x == FScrollX && y == FScrollY) return;
+    const int dx = FScrollX - x, dy = FScrollY - y;
+    FScrollX = x;
+    FScrollY = y;
+    SetScrollPos(Handle(), SB_HORZ, x, TRUE);
+    SetScrollPos(Handle(), SB_VERT, y, TRUE);
+    ScrollWindowEx(Handle(), dx, dy, nullptr, nullptr, nullptr, nullptr,
+                   SW_INVALIDATE | SW_ERASE | SW_SCROLLCHILDREN);
+}
+
+int TForm::NewPosition(int bar, WPARAM request, int current) const {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(Handle(), bar, &info);
+    const int page = static_cast<int>(info.nPage);
+    const int line = 16;
+    int position = current;
+    switch (LOWORD(request)) {
+    case SB_LINEUP:
+        position -= line;
+        break;
+    case SB_LINEDOWN:
+        position += line;
+        break;
+    case SB_PAGEUP:
+        position -= page;
+        break;
+    case SB_PAGEDOWN:
+        position += page;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        position = info.nTrackPos;
+        break;
+    case SB_TOP:
+        position = 0;
+        break;
+    case SB_BOTTOM:
+        position = info.nMax;
+        break;
+    default:
+        break;
+    }
+    return std::clamp(position, 0, std::max(0, info.nMax - page + 1));
+}
+
+LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        UpdateScrollBars();
+        return 0;
+    case WM_HSCROLL:
+        ScrollTo(NewPosition(SB_HORZ, wParam, FScrollX), FScrollY);
+        return 0;
+    case WM_VSCROLL:
+        ScrollTo(FScrollX, NewPosition(SB_VERT, wParam, FScrollY));
+        return 0;
+    case WM_MOUSEWHEEL: {
+        const int step = -GET_WHEEL_DELTA_WPARAM(wParam) * 48 / WHEEL_DELTA;
+        const int limit =
+            std::max(0, static_cast<int>(ContentSize().cy) + BottomBarHeight() - FPageHeight);
+        ScrollTo(FScrollX, std::clamp(FScrollY + step, 0, limit));
+        return 0;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(Handle(), &paint);
+        PaintContent(dc, {-FScrollX, -FScrollY}, paint.rcPaint);
+        EndPaint(Handle(), &paint);
+        return 0;
+    }
+    case WM_PRINTCLIENT: {
+        RECT client;
+        GetClientRect(Handle(), &client);
+        PaintContent(reinterpret_cast<HDC>(wParam), {-FScrollX, -FScrollY}, client);
+        return 0;
+    }
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return TWindow::HandleMessage(message, wParam, lParam);
+    }
+}

@@ -1,0 +1,101 @@
+#include "platform/GdiBitmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Errors.h"
+#include "platform/GdiHandles.h"
+
+TDibInfo DibInfoOf(const TPixelFormat& format, int width, int height) {
+    TDibInfo info{};
+    info.Header.biSize = sizeof info.Header;
+    info.Header.biWidth = width;
+    info.Header.biHeight = height;
+    info.Header.biPlanes = 1;
+    info.Header.biBitCount = static_cast<WORD>(format.BitCount);
+    if (format.Compression == TCompression::BitFields) {
+        info.Header.biCompression = BI_BITFIELDS;
+        const DWORD masks[3] = {format.Masks.Red, format.Masks.Green, format.Masks.Blue};
+        std::memcpy(info.Colors, masks, sizeof masks);
+    } else if (format.Indexed()) {
+        const std::size_t entries = std::min<std::size_t>(format.ColorTable.size(), 256);
+        info.Header.biClrUsed = static_cast<DWORD>(entries);
+        for (std::size_t i = 0; i < entries; ++i) {
+            const TRgbQuad& q = format.ColorTable[i];
+            info.Colors[i] = {q.Blue, q.Green, q.Red, 0};
+        }
+    }
+    return info;
+}
+
+void PaintBitmap(HDC dc, int x, int y, const TBitmap& image, const RECT& visible) {
+    const int left = std::max<int>(0, visible.left), top = std::max<int>(0, visible.top);
+    const int right = std::min<int>(image.Width(), visible.right);
+    const int bottom = std::min<int>(image.Height(), visible.bottom);
+    if (image.Empty() || left >= right || top >= bottom) return;
+    // A top-down header over just the visible rows, one stride wide: the rows
+    // are painted where they are, without a copy.
+    const int bitCount = image.Format().BitCount;
+    const auto stridePixels =
+        static_cast<int>(image.Stride() * 8 / static_cast<std::size_t>(bitCount));
+    const int rows = bottom - top;
+    const TDibInfo info = DibInfoOf(image.Format(), stridePixels, -rows);
+    SetDIBitsToDevice(dc, x + left, y + top, static_cast<DWORD>(right - left),
+                      static_cast<DWORD>(rows), left, 0, 0, static_cast<UINT>(rows),
+                      image.ScanLine(top), info.Info(), DIB_RGB_COLORS);
+}
+
+namespace {
+
+TPixelFormat FormatOfSection(const DIBSECTION& section, HDC dc, HBITMAP bitmap) {
+    TPixelFormat format;
+    format.BitCount = section.dsBmih.biBitCount;
+    if (section.dsBmih.biCompression == BI_BITFIELDS) {
+        format.Compression = TCompression::BitFields;
+        format.Masks = {section.dsBitfields[0], section.dsBitfields[1], section.dsBitfields[2]};
+    }
+    format.XPelsPerMeter = section.dsBmih.biXPelsPerMeter;
+    format.YPelsPerMeter = section.dsBmih.biYPelsPerMeter;
+    if (format.Indexed()) {
+        const TSelection selected(dc, bitmap);
+        RGBQUAD colors[256];
+        const UINT entries = GetDIBColorTable(dc, 0, 256, colors);
+        for (UINT i = 0; i < entries; ++i)
+            format.ColorTable.push_back(
+                {colors[i].rgbBlue, colors[i].rgbGreen, colors[i].rgbRed, 0});
+    }
+    return format;
+}
+
+bool IsUsableSectionFormat(const TPixelFormat& format) {
+    return IsSupportedBitCount(format.BitCount) && (format.Compression == TCompression::Rgb ||
+                                                    format.BitCount == 16 || format.BitCount == 32);
+}
+
+} // namespace
+
+TBitmap BitmapFromHandle(HBITMAP bitmap, HPALETTE palette) {
+    const TMemoryDc dc(CreateCompatibleDC(nullptr));
+    if (!dc) throw EOutOfResources();
+    DIBSECTION section{};
+    const int described = GetObjectW(bitmap, sizeof section, &section);
+    if (described == 0) throw EClipboardError("未対応のクリップボード データです");
+    const int width = section.dsBm.bmWidth, height = section.dsBm.bmHeight;
+    TPixelFormat format = DisplayPixelFormat();
+    if (described == sizeof(DIBSECTION)) {
+        const TPixelFormat own = FormatOfSection(section, dc.get(), bitmap);
+        if (IsUsableSectionFormat(own)) format = own;
+    }
+    TBitmap image(format, width, height, TInitialPixels::Undefined);
+    if (image.Empty()) return image;
+    const TDibInfo info = DibInfoOf(format, width, -height);
+    HPALETTE oldPalette = nullptr;
+    if (palette && !format.Indexed()) oldPalette = SelectPalette(dc.get(), palette, FALSE);
+    // Rows from the top down, straight into the image.
+    const int copied =
+        GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(height), image.MutableScanLine(0),
+                  const_cast<BITMAPINFO*>(info.Info()), DIB_RGB_COLORS);
+    if (oldPalette) SelectPalette(dc.get(), oldPalette, FALSE);
+    if (copied != height) throw EOutOfResources();
+    return image;
+}

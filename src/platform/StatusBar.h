@@ -1,0 +1,26 @@
+// A common-controls status bar with panels of fixed widths, the last one
+// reaching to the right end. No size grip; the owner places it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class TStatusBar {
+public:
+    TStatusBar() = default;
+    ~TStatusBar();
+    TStatusBar(const TStatusBar&) = delete;
+    TStatusBar& operator=(const TStatusBar&) = delete;
+
+    void Create(HWND parent, std::vector<int> panelWidths, HFONT font);
+    HWND Handle() const { return FHandle; }
+    void Place(int x, int y, int width, int height);
+    void SetText(int panel, const std::string& text);
+    std::string Text(int panel) const;
+
+private:
+    HWND FHandle = nullptr;
+    std::vector<int> FPanelWidths;
+};
