@@ -20,4 +20,4 @@ set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 # One file, no DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-exec")
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-exec;--tests")

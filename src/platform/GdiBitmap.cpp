@@ -59,7 +59,9 @@ TPixelFormat FormatOfSection(const DIBSECTION& section, HDC dc, HBITMAP bitmap) 
     if (format.Indexed()) {
         const TSelection selected(dc, bitmap);
         RGBQUAD colors[256];
-        const UINT entries = GetDIBColorTable(dc, 0, 256, colors);
+        // The section's own number of entries where GDI still knows it.
+        const UINT declared = section.dsBmih.biClrUsed ? section.dsBmih.biClrUsed : 256;
+        const UINT entries = std::min(GetDIBColorTable(dc, 0, 256, colors), declared);
         for (UINT i = 0; i < entries; ++i)
             format.ColorTable.push_back(
                 {colors[i].rgbBlue, colors[i].rgbGreen, colors[i].rgbRed, 0});

@@ -147,8 +147,13 @@ void TAlertBox::Lay() {
     const int margin = unit, gap = unit / 2;
     const int iconSize = FLook.Icon ? GetSystemMetrics(SM_CXICON) : 0;
     const std::wstring message = Widen(FMessage);
-    RECT measured{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
-    DrawTextW(dc.get(), message.c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    // A word too long for the width is broken as an edit control breaks it,
+    // or cut where the system cannot break it.
+    const int widest = GetSystemMetrics(SM_CXSCREEN) / 2;
+    RECT measured{0, 0, widest, 0};
+    DrawTextW(dc.get(), message.c_str(), -1, &measured,
+              DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS);
+    measured.right = std::min<LONG>(measured.right, widest);
     const int textLeft = margin + (iconSize ? iconSize + gap * 2 : 0);
     const int textHeight = std::max(static_cast<int>(measured.bottom), iconSize);
     const int buttonWidth = unit * 6, buttonHeight = unit * 2;
@@ -164,8 +169,9 @@ void TAlertBox::Lay() {
         SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, FLook.Icon)),
                      0);
     }
-    HWND label = CreateWindowExW(0, L"STATIC", message.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT,
-                                 textLeft, margin, measured.right, measured.bottom, FBox,
+    HWND label = CreateWindowExW(0, L"STATIC", message.c_str(),
+                                 WS_CHILD | WS_VISIBLE | SS_LEFT | SS_EDITCONTROL, textLeft, margin,
+                                 measured.right, measured.bottom, FBox,
                                  reinterpret_cast<HMENU>(textId), instance, nullptr);
     HWND button = CreateWindowExW(
         0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,

@@ -1,0 +1,225 @@
+// The main window in-process: start-up, the clipboard, the shortcuts, the
+// readouts and scrolling, against the real window system.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <regex>
+
+#include "Main.h"
+#include "TestImages.h"
+#include "WindowTesting.h"
+#include "image/MarginTrim.h"
+#include "platform/Application.h"
+#include "platform/Errors.h"
+
+namespace {
+
+// A white picture with a black block inside, which trims to the block.
+TBitmap Framed(int width, int height, RECT block) {
+    TBitmap image;
+    image.SetWidth(width);
+    image.SetHeight(height);
+    for (int y = block.top; y < block.bottom; ++y)
+        for (int x = block.left; x < block.right; ++x) image.SetPixel(x, y, RgbColor(0, 0, 0));
+    image.SetPixel(block.left, block.top, RgbColor(200, 10, 10));
+    return image;
+}
+
+class MainWindow : public testing::Test {
+protected:
+    void SetUp() override { InitializeApplication(); }
+    void TearDown() override {
+        Window.reset();
+        Application.ProcessMessages();
+        EmptyTheClipboard();
+    }
+    // Starts the window as the program does: made, FormCreate, shown.
+    void Start() {
+        Window = std::make_unique<TOrvanePreviewWindow>();
+        Window->FormCreate();
+        Window->ShowCentred();
+        SetForegroundWindow(Window->Handle());
+        SetActiveWindow(Window->Handle());
+        Application.ProcessMessages();
+    }
+    std::string Panel(int panel) { return Window->StatusBar().Text(panel); }
+    bool HasScrollBar(LONG bar) { return (GetWindowLongW(Window->Handle(), GWL_STYLE) & bar) != 0; }
+
+    std::unique_ptr<TOrvanePreviewWindow> Window;
+};
+
+const std::regex elapsed("[0-9]+(\\.[0-9]+)?秒かかりました");
+
+TEST_F(MainWindow, StartsWithTheClipboardsBitmapTrimmedAndBothReadouts) {
+    PutBitmapOnClipboard(DibSectionOf(Framed(90, 60, {10, 5, 42, 21})));
+    Start();
+    EXPECT_EQ(OrvanePreviewWindow, Window.get());
+    ASSERT_TRUE(Window->ShowImage().HasPicture());
+    EXPECT_EQ(Window->ShowImage().Width(), 32);
+    EXPECT_EQ(Window->ShowImage().Height(), 16);
+    EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), RgbColor(200, 10, 10));
+    EXPECT_EQ(Panel(1), "16×32");
+    EXPECT_TRUE(std::regex_match(Panel(0), elapsed)) << Panel(0);
+    EXPECT_TRUE(IsWindowVisible(Window->Handle()));
+}
+
+TEST_F(MainWindow, StartsEmptyAndSilentWithTextOrNothingOnTheClipboard) {
+    for (const bool text : {true, false}) {
+        if (text)
+            PutTextOnClipboard(L"ただの文字");
+        else
+            EmptyTheClipboard();
+        const auto boxes =
+            WatchBoxes([&] { Start(); }, [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); });
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_FALSE(Window->ShowImage().HasPicture());
+        EXPECT_EQ(Window->ShowImage().Width(), 33);
+        EXPECT_EQ(Window->ShowImage().Height(), 21);
+        EXPECT_EQ(Panel(0), "");
+        EXPECT_EQ(Panel(1), "");
+        Window.reset();
+    }
+}
+
+TEST_F(MainWindow, HasTheSizeAndCaptionOfItsSettings) {
+    Start();
+    RECT frame;
+    GetWindowRect(Window->Handle(), &frame);
+    EXPECT_EQ(frame.right - frame.left, MulDiv(263, ScreenDpi(), 96));
+    EXPECT_EQ(frame.bottom - frame.top, MulDiv(194, ScreenDpi(), 96));
+    EXPECT_EQ(WindowText(Window->Handle()), "Orvane");
+    const LONG style = GetWindowLongW(Window->Handle(), GWL_STYLE);
+    for (const LONG part : {WS_THICKFRAME, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_CAPTION})
+        EXPECT_TRUE(style & part) << std::hex << part;
+}
+
+TEST_F(MainWindow, VWithoutABitmapAlertsAndChangesNothing) {
+    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 13, 9})));
+    Start();
+    const std::string before0 = Panel(0), before1 = Panel(1);
+    EmptyTheClipboard();
+    const auto boxes = WatchBoxes(
+        [&] { PressKey(Window->Handle(), 'V'); },
+        [](HWND box) { PostMessageW(GetFocus() ? GetFocus() : box, WM_KEYDOWN, VK_RETURN, 0); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Caption, "エラー");
+    EXPECT_EQ(boxes[0].Text, "クリップボードにビットマップがありません。");
+    EXPECT_TRUE(boxes[0].HasIcon);
+    EXPECT_FALSE(boxes[0].OwnerEnabled) << "the main window waits while the box is open";
+    EXPECT_TRUE(IsWindowEnabled(Window->Handle()));
+    EXPECT_EQ(Window->ShowImage().Width(), 10);
+    EXPECT_EQ(Panel(0), before0);
+    EXPECT_EQ(Panel(1), before1);
+}
+
+TEST_F(MainWindow, VTakesANewBitmapFromTheClipboard) {
+    Start();
+    PutBitmapOnClipboard(DibSectionOf(Framed(50, 50, {5, 5, 25, 15})));
+    PressKey(Window->Handle(), 'V');
+    EXPECT_EQ(Panel(1), "10×20");
+}
+
+TEST_F(MainWindow, ShortcutsWithModifiersDoNothing) {
+    Start();
+    EmptyTheClipboard();
+    for (const auto& [key, held] : {std::pair<UINT, std::vector<UINT>>{'V', {VK_SHIFT}},
+                                    {'V', {VK_CONTROL}},
+                                    {'O', {VK_CONTROL}},
+                                    {'V', {VK_MENU}}}) {
+        const auto boxes = WatchBoxes([&] { PressKey(Window->Handle(), key, held); },
+                                      [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); });
+        EXPECT_TRUE(boxes.empty()) << char(key) << " with " << held[0];
+    }
+}
+
+TEST_F(MainWindow, AltF4Closes) {
+    Start();
+    PressKey(Window->Handle(), VK_F4, {VK_MENU});
+    EXPECT_FALSE(IsWindow(Window->Handle()));
+}
+
+TEST_F(MainWindow, ALargePictureBringsScrollBarsAndTheWindowKeepsItsSize) {
+    Start();
+    RECT before;
+    GetWindowRect(Window->Handle(), &before);
+    EXPECT_FALSE(HasScrollBar(WS_HSCROLL));
+    EXPECT_FALSE(HasScrollBar(WS_VSCROLL));
+    PutBitmapOnClipboard(DibSectionOf(Framed(700, 500, {1, 1, 600, 400})));
+    PressKey(Window->Handle(), 'V');
+    EXPECT_TRUE(HasScrollBar(WS_HSCROLL));
+    EXPECT_TRUE(HasScrollBar(WS_VSCROLL));
+    RECT after;
+    GetWindowRect(Window->Handle(), &after);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
+TEST_F(MainWindow, APictureAsHighAsTheRoomBelowTheBarNeedsOnlyAVerticalBar) {
+    Start();
+    RECT client;
+    GetClientRect(Window->Handle(), &client);
+    // Narrow enough beside any vertical bar; with the status bar one pixel too high.
+    const int height = client.bottom - MulDiv(17, ScreenDpi(), 96) + 1;
+    PutBitmapOnClipboard(DibSectionOf(Framed(100, height, {0, 0, 100, height})));
+    PressKey(Window->Handle(), 'V');
+    EXPECT_FALSE(HasScrollBar(WS_HSCROLL));
+    EXPECT_TRUE(HasScrollBar(WS_VSCROLL));
+}
+
+TEST_F(MainWindow, AnAllMarginPictureReportsItsOwnSize) {
+    PutBitmapOnClipboard(DibSectionOf(Framed(30, 20, {4, 4, 14, 9})));
+    Start();
+    TBitmap blank;
+    blank.SetWidth(30);
+    blank.SetHeight(20);
+    PutBitmapOnClipboard(DibSectionOf(blank));
+    PressKey(Window->Handle(), 'V');
+    EXPECT_TRUE(Window->ShowImage().HasPicture());
+    EXPECT_TRUE(Window->ShowImage().Picture().Empty());
+    EXPECT_EQ(Panel(1), "0×0");
+}
+
+TEST_F(MainWindow, EightBitClipboardSectionsKeepTheirTable) {
+    const TPixelFormat format =
+        IndexedFormat(8, {clWhite, RgbColor(10, 20, 30), RgbColor(1, 2, 3)});
+    TBitmap image(format, 20, 10);
+    for (int x = 4; x < 9; ++x) SetRaw(image, x, 3, 1);
+    SetRaw(image, 4, 3, 2);
+    PutBitmapOnClipboard(DibSectionOf(image));
+    Start();
+    ASSERT_TRUE(Window->ShowImage().HasPicture());
+    const TBitmap& shown = Window->ShowImage().Picture();
+    EXPECT_EQ(shown.Format().BitCount, 8);
+    // GDI may report the table in full (Wine does: 256 entries), the ones
+    // past the section's own black.
+    const auto& table = shown.Format().ColorTable;
+    ASSERT_GE(table.size(), format.ColorTable.size());
+    EXPECT_TRUE(std::equal(format.ColorTable.begin(), format.ColorTable.end(), table.begin()));
+    EXPECT_EQ(Panel(1), "1×5");
+    EXPECT_EQ(shown.Pixel(0, 0), RgbColor(1, 2, 3));
+    EXPECT_EQ(shown.Pixel(4, 0), RgbColor(10, 20, 30));
+}
+
+TEST_F(MainWindow, DeviceBitmapsBecomeThirtyTwoBitPictures) {
+    PutBitmapOnClipboard(DeviceBitmapOf(Framed(30, 20, {2, 3, 12, 8})));
+    Start();
+    ASSERT_TRUE(Window->ShowImage().HasPicture());
+    EXPECT_EQ(Window->ShowImage().Picture().Format().BitCount, 32);
+    EXPECT_EQ(Panel(1), "5×10");
+}
+
+TEST_F(MainWindow, AStopwatchUnwoundByAnErrorWritesNothing) {
+    Start();
+    Window->StatusBar().SetText(0, "before");
+    try {
+        const TWaitTest stopwatch;
+        throw EOutOfResources();
+    } catch (const EPlatformError&) {
+    }
+    EXPECT_EQ(Panel(0), "before");
+    { const TWaitTest stopwatch; }
+    EXPECT_TRUE(std::regex_match(Panel(0), elapsed)) << Panel(0);
+}
+
+} // namespace
