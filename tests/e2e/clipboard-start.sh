@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# End to end, as a user would: a picture with white margins on the clipboard,
+# the program started, its window must show exactly the picture without the
+# margins; then V with text on the clipboard brings up the "エラー" box, which
+# Enter closes.
+# Arguments: orvane.exe, the BMP suite folder, a folder for the files made.
+set -euo pipefail
+program=$1 suite=$2 work=$3
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+mkdir -p "$work"
+cd "$work"
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The suite's picture, whose top-left pixel is red, inside white margins.
+convert "$suite/g/rgb24.bmp" expected.png
+convert -size 260x170 xc:white "$suite/g/rgb24.bmp" -geometry +41+37 -composite BMP3:margins.bmp
+xclip -selection clipboard -t image/bmp -i margins.bmp 2>/dev/null &
+pids+=($!)
+sleep 0.5
+
+"$here/scripts/wine-exec" --tests "$program" 2>/dev/null &
+pids+=($!)
+window=$(timeout 60 xdotool search --sync --name '^Orvane$' | head -n 1)
+[ -n "$window" ] || fail "no Orvane window"
+sleep 1
+import -window "$window" window.png
+
+# The trimmed picture must appear in the window pixel for pixel: wherever
+# the window has the colour of its top-left pixel, compare the whole picture.
+corner=$(convert expected.png -crop 1x1+0+0 txt:- | awk 'NR == 2 { print $3 }')
+size=$(identify -format '%wx%h' expected.png)
+matched=""
+while IFS=, read -r x y; do
+  convert window.png -crop "$size+$x+$y" +repage candidate.png
+  differing=$(compare -metric AE candidate.png expected.png null: 2>&1 || true)
+  if [ "$differing" = 0 ]; then matched="$x,$y"; break; fi
+done < <(convert window.png txt:- | awk -v c="$corner" '$3 == c { sub(":", "", $1); print $1 }' | head -n 20)
+[ -n "$matched" ] || fail "the window does not show the trimmed picture 1:1 (see $work/window.png)"
+echo "the trimmed picture is in the window at $matched"
+
+# V with text on the clipboard: the error box, closed with Enter.
+kill "${pids[0]}" 2>/dev/null || true
+printf 'ただの文字' | xclip -selection clipboard -i 2>/dev/null &
+pids+=($!)
+sleep 0.5
+xdotool windowfocus --sync "$window"
+xdotool key v
+box=$(timeout 20 xdotool search --sync --name '^エラー$' | head -n 1)
+[ -n "$box" ] || fail "V with text on the clipboard brought no error box"
+import -window "$box" alert.png
+xdotool key Return
+for _ in $(seq 50); do
+  xdotool search --name '^エラー$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+if xdotool search --name '^エラー$' >/dev/null 2>&1; then fail "Enter did not close the error box"; fi
+xdotool search --name '^Orvane$' >/dev/null || fail "the program ended"
+echo "1 passed, 0 failed"
