@@ -12,14 +12,15 @@ cd "$work"
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
 fail() {
-  echo "FAIL: $*" >&2
+  import -window root "$work/failure.png" 2>/dev/null || true
+  echo "FAIL: $* (the screen then: $work/failure.png)" >&2
   exit 1
 }
 
 # The suite's picture, whose top-left pixel is red, inside white margins.
 convert "$suite/g/rgb24.bmp" expected.png
 convert -size 260x170 xc:white "$suite/g/rgb24.bmp" -geometry +41+37 -composite BMP3:margins.bmp
-xclip -selection clipboard -t image/bmp -i margins.bmp 2>/dev/null &
+xclip -quiet -selection clipboard -t image/bmp -i margins.bmp >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
 
@@ -45,15 +46,26 @@ echo "the trimmed picture is in the window at $matched"
 
 # V with text on the clipboard: the error box, closed with Enter.
 kill "${pids[0]}" 2>/dev/null || true
-printf 'ただの文字' | xclip -selection clipboard -i 2>/dev/null &
+printf 'ただの文字' | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
-xdotool windowfocus --sync "$window"
-xdotool key v
-box=$(timeout 20 xdotool search --sync --name '^エラー$' | head -n 1)
+# A click in the window makes it the one that gets the keys. Wine may take a
+# moment to see the clipboard change hands: until then the clipboard still
+# announces the old bitmap but hands out none, which the program reports in
+# its error display (a second window named Orvane); close that and try again.
+box=""
+for _ in 1 2 3 4 5; do
+  sleep 1
+  timeout 10 xdotool mousemove --window "$window" 200 120 click 1 || true
+  sleep 0.5
+  timeout 10 xdotool key v || true
+  box=$(timeout 5 xdotool search --sync --name '^エラー$' | head -n 1 || true)
+  [ -n "$box" ] && break
+  if [ "$(xdotool search --name '^Orvane$' | wc -l)" -gt 1 ]; then timeout 10 xdotool key Return || true; fi
+done
 [ -n "$box" ] || fail "V with text on the clipboard brought no error box"
 import -window "$box" alert.png
-xdotool key Return
+timeout 10 xdotool key Return
 for _ in $(seq 50); do
   xdotool search --name '^エラー$' >/dev/null 2>&1 || break
   sleep 0.1
