@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <regex>
+#include <thread>
 
 #include "Main.h"
 #include "TestImages.h"
@@ -207,6 +208,38 @@ TEST_F(MainWindow, DeviceBitmapsBecomeThirtyTwoBitPictures) {
     ASSERT_TRUE(Window->ShowImage().HasPicture());
     EXPECT_EQ(Window->ShowImage().Picture().Format().BitCount, 32);
     EXPECT_EQ(Panel(1), "5×10");
+}
+
+TEST_F(MainWindow, AClipboardHeldByAnotherProgramIsAnErrorAndChangesNothing) {
+    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 13, 9})));
+    Start();
+    const std::string before0 = Panel(0), before1 = Panel(1);
+    // Another thread stands for the other program: it holds the clipboard open.
+    HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+        OpenClipboard(nullptr);
+        SetEvent(opened);
+        WaitForSingleObject(done, INFINITE);
+        CloseClipboard();
+    });
+    WaitForSingleObject(opened, INFINITE);
+    try {
+        Window->ImportFromClipboard(false);
+        ADD_FAILURE() << "no error";
+    } catch (const EClipboardError& error) {
+        EXPECT_STREQ(error.what(), "クリップボードを開くことができません");
+    }
+    SetEvent(done);
+    holder.join();
+    CloseHandle(opened);
+    CloseHandle(done);
+    EXPECT_EQ(Window->ShowImage().Width(), 10);
+    EXPECT_EQ(Panel(0), before0);
+    EXPECT_EQ(Panel(1), before1);
+    // Our side left the clipboard closed: it opens again.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    CloseClipboard();
 }
 
 TEST_F(MainWindow, AStopwatchUnwoundByAnErrorWritesNothing) {
