@@ -1,61 +1,30 @@
-// Owning wrappers for the handles the program creates: one move-only type per
-// kind, released on every path. release() hands a handle to the system (the
-// clipboard, say) once the system has taken it.
+// Owners of the GDI and USER handles the program creates.
 #pragma once
 
 #include <windows.h>
 
-#include <utility>
+#include "platform/Owned.h"
 
-template <typename THandle, typename TTraits> class TOwned {
-public:
-    TOwned() = default;
-    explicit TOwned(THandle handle) : FHandle(handle) {}
-    ~TOwned() { reset(); }
-    TOwned(TOwned&& other) noexcept : FHandle(other.release()) {}
-    TOwned& operator=(TOwned&& other) noexcept {
-        if (this != &other) reset(other.release());
-        return *this;
-    }
-    TOwned(const TOwned&) = delete;
-    TOwned& operator=(const TOwned&) = delete;
-
-    THandle get() const { return FHandle; }
-    explicit operator bool() const { return FHandle != nullptr; }
-    THandle release() { return std::exchange(FHandle, nullptr); }
-    void reset(THandle handle = nullptr) {
-        if (FHandle) TTraits::Free(FHandle);
-        FHandle = handle;
-    }
-
-private:
-    THandle FHandle = nullptr;
+// Handles that are null when empty, freed by the function given.
+template <typename THandle, auto FreeFunction> struct TNullHandleTraits {
+    static THandle Invalid() { return nullptr; }
+    static bool Free(THandle handle) { return FreeFunction(handle) != 0; }
 };
 
-struct TGdiObjectTraits {
-    static void Free(HGDIOBJ object) { DeleteObject(object); }
+template <typename THandle>
+using TOwnedGdiObject = TOwned<THandle, TNullHandleTraits<THandle, DeleteObject>>;
+using TOwnedBitmap = TOwnedGdiObject<HBITMAP>;
+using TOwnedPalette = TOwnedGdiObject<HPALETTE>;
+using TOwnedFont = TOwnedGdiObject<HFONT>;
+using TOwnedBrush = TOwnedGdiObject<HBRUSH>;
+using TMemoryDc = TOwned<HDC, TNullHandleTraits<HDC, DeleteDC>>;
+struct TGlobalTraits { // GlobalFree gives null when it succeeds
+    static HGLOBAL Invalid() { return nullptr; }
+    static bool Free(HGLOBAL memory) { return GlobalFree(memory) == nullptr; }
 };
-struct TMemoryDcTraits {
-    static void Free(HDC dc) { DeleteDC(dc); }
-};
-struct TGlobalTraits {
-    static void Free(HGLOBAL memory) { GlobalFree(memory); }
-};
-struct TMenuTraits {
-    static void Free(HMENU menu) { DestroyMenu(menu); }
-};
-struct TAcceleratorTraits {
-    static void Free(HACCEL table) { DestroyAcceleratorTable(table); }
-};
-
-using TOwnedBitmap = TOwned<HBITMAP, TGdiObjectTraits>;
-using TOwnedPalette = TOwned<HPALETTE, TGdiObjectTraits>;
-using TOwnedFont = TOwned<HFONT, TGdiObjectTraits>;
-using TOwnedBrush = TOwned<HBRUSH, TGdiObjectTraits>;
-using TMemoryDc = TOwned<HDC, TMemoryDcTraits>;
 using TOwnedGlobal = TOwned<HGLOBAL, TGlobalTraits>;
-using TOwnedMenu = TOwned<HMENU, TMenuTraits>;
-using TOwnedAccelerators = TOwned<HACCEL, TAcceleratorTraits>;
+using TOwnedMenu = TOwned<HMENU, TNullHandleTraits<HMENU, DestroyMenu>>;
+using TOwnedAccelerators = TOwned<HACCEL, TNullHandleTraits<HACCEL, DestroyAcceleratorTable>>;
 
 // A window's device context, from GetDC to ReleaseDC.
 class TWindowDc {
