@@ -1,12 +1,16 @@
 #include "Main.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "MainMenu.h"
 #include "ReadoutText.h"
+#include "image/BmpFile.h"
+#include "image/Centring.h"
 #include "image/MarginTrim.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
+#include "platform/FileDialogs.h"
 #include "support/stdDialogs.h"
 
 TOrvanePreviewWindow* OrvanePreviewWindow = nullptr;
@@ -97,12 +101,60 @@ void TOrvanePreviewWindow::ExitAppClick() {
     Close();
 }
 
-// These commands arrive with the file, clipboard-copy and canvas commands.
-void TOrvanePreviewWindow::OpenBitmapClick() {}
-void TOrvanePreviewWindow::SaveAsClick() {}
-void TOrvanePreviewWindow::SendToClipboardClick() {}
-void TOrvanePreviewWindow::MakeSpaceClick(int) {}
-void TOrvanePreviewWindow::SameRargeClick() {}
+void TOrvanePreviewWindow::OpenBitmapClick() {
+    TBitmap temporary;
+    const auto path = RunFileDialog(Handle(), OpenDialogOptions());
+    if (!path) return;
+    temporary = LoadBitmapFile(*path);
+    TrimMargins(temporary);
+}
+
+// A picture counts as shown as soon as the view holds one, even an empty one.
+bool TOrvanePreviewWindow::RefusedWithoutPicture() const {
+    if (FShowImage.HasPicture()) return false;
+    ShowAlert("画像がありません。", TAlertKind::Error, 0);
+    return true;
+}
+
+void TOrvanePreviewWindow::SaveAsClick() {
+    if (RefusedWithoutPicture()) return;
+    const auto path = RunFileDialog(Handle(), SaveDialogOptions());
+    if (!path) return;
+    SaveBitmapFile(FShowImage.Picture(), *path);
+}
+
+void TOrvanePreviewWindow::SendToClipboardClick() {
+    if (RefusedWithoutPicture()) return;
+    WriteClipboardBitmap(Handle(), FShowImage.Picture());
+}
+
+void TOrvanePreviewWindow::MakeSpaceClick(int tag) {
+    PadToSize(static_cast<std::uint32_t>(tag), static_cast<std::uint32_t>(tag));
+}
+
+void TOrvanePreviewWindow::SameRargeClick() {
+    const auto side = static_cast<std::uint32_t>(std::max(FShowImage.Width(), FShowImage.Height()));
+    PadToSize(side, side);
+}
+
+// Both checks come before the stopwatch, so a refusal leaves the readouts.
+void TOrvanePreviewWindow::PadToSize(std::uint32_t a, std::uint32_t b) {
+    if (RefusedWithoutPicture()) return;
+    if (static_cast<std::uint32_t>(FShowImage.Width()) > a ||
+        static_cast<std::uint32_t>(FShowImage.Height()) > b) {
+        ShowAlert("指定したサイズが小さすぎます。", TAlertKind::Error, 0);
+        return;
+    }
+    {
+        const TWaitTest stopwatch;
+        {
+            const TBitmap canvas =
+                CentreOnCanvas(FShowImage.Picture(), FShowImage.Width(), FShowImage.Height(), a, b);
+            ShowPicture(canvas);
+        }
+    }
+    ShowImageSize();
+}
 
 bool TOrvanePreviewWindow::HandleCommand(int id) {
     switch (id) {

@@ -46,6 +46,9 @@ public:
     void TrimMargins(const TBitmap& source);
     // The picture's size into status panel 1, height first.
     void ShowImageSize();
+    // Centres the shown picture on a white canvas of width a and height b;
+    // refused with an alert when nothing is shown or the canvas is smaller.
+    void PadToSize(std::uint32_t a, std::uint32_t b);
 
     void OpenBitmapClick();
     void RecheckClipboardClick();
@@ -70,6 +73,7 @@ private:
     void CreateMainMenu();
     void ShowPicture(const TBitmap& image);
     bool HandleCommand(int id);
+    bool RefusedWithoutPicture() const;
 
     int FDpi = 96;
     TOwnedFont FFont;

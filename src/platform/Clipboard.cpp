@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/GdiBitmap.h"
+#include "platform/GdiHandles.h"
 
 TClipboardSession::TClipboardSession(HWND owner) {
     if (!OpenClipboard(owner)) throw EClipboardError("クリップボードを開くことができません");
@@ -22,4 +23,16 @@ TBitmap ReadClipboardBitmap(HWND owner) {
     if (!bitmap) throw EClipboardError("未対応のクリップボード データです");
     const auto palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
     return BitmapFromHandle(bitmap, palette);
+}
+
+void WriteClipboardBitmap(HWND owner, const TBitmap& image) {
+    TOwnedBitmap bitmap(image.Empty() ? nullptr : DeviceBitmapOf(image));
+    TOwnedPalette palette(PaletteOf(image.Format()));
+    const TClipboardSession session(owner);
+    if (!EmptyClipboard()) throw EClipboardError("クリップボードを開くことができません");
+    if (!bitmap) return;
+    // Each handle is the clipboard's once it has been placed, not before.
+    if (!SetClipboardData(CF_BITMAP, bitmap.get())) throw EOutOfResources();
+    bitmap.release();
+    if (palette && SetClipboardData(CF_PALETTE, palette.get())) palette.release();
 }

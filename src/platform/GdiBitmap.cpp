@@ -45,6 +45,35 @@ void PaintBitmap(HDC dc, int x, int y, const TBitmap& image, const RECT& visible
                       image.ScanLine(top), info.Info(), DIB_RGB_COLORS);
 }
 
+HBITMAP DeviceBitmapOf(const TBitmap& image) {
+    const TWindowDc screen(nullptr);
+    TOwnedBitmap bitmap(CreateCompatibleBitmap(screen.get(), image.Width(), image.Height()));
+    const TMemoryDc dc(CreateCompatibleDC(screen.get()));
+    if (!bitmap || !dc) throw EOutOfResources();
+    const TSelection selected(dc.get(), bitmap.get());
+    PaintBitmap(dc.get(), 0, 0, image, RECT{0, 0, image.Width(), image.Height()});
+    return bitmap.release();
+}
+
+HPALETTE PaletteOf(const TPixelFormat& format) {
+    const std::size_t entries = std::min<std::size_t>(format.ColorTable.size(), 256);
+    if (entries == 0) return nullptr;
+    struct {
+        LOGPALETTE Header;
+        PALETTEENTRY More[255];
+    } palette{};
+    palette.Header.palVersion = 0x300;
+    palette.Header.palNumEntries = static_cast<WORD>(entries);
+    PALETTEENTRY* entry = palette.Header.palPalEntry;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const TRgbQuad& q = format.ColorTable[i];
+        entry[i] = {q.Red, q.Green, q.Blue, 0};
+    }
+    HPALETTE made = CreatePalette(&palette.Header);
+    if (!made) throw EOutOfResources();
+    return made;
+}
+
 namespace {
 
 TPixelFormat FormatOfSection(const DIBSECTION& section, HDC dc, HBITMAP bitmap) {

@@ -19,6 +19,11 @@ TDibInfo DibInfoOf(const TPixelFormat& format, int width, int height);
 // with the image's top-left corner at (x, y) of dc, 1:1.
 void PaintBitmap(HDC dc, int x, int y, const TBitmap& image, const RECT& visible);
 
+// A device-dependent bitmap of the screen's format showing the image, and a
+// palette of the image's colour table (null when it has none).
+HBITMAP DeviceBitmapOf(const TBitmap& image);
+HPALETTE PaletteOf(const TPixelFormat& format);
+
 // A copy of a GDI bitmap: a device-independent section keeps its format and
 // colour table; a device-dependent bitmap becomes 32 bits per pixel, read
 // through palette when there is one. The bitmap itself is only read.

@@ -63,15 +63,6 @@ HBITMAP DibSectionOf(const TBitmap& image) {
     return section;
 }
 
-HBITMAP DeviceBitmapOf(const TBitmap& image) {
-    const TWindowDc screen(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen.get(), image.Width(), image.Height());
-    const TMemoryDc dc(CreateCompatibleDC(screen.get()));
-    const TSelection selected(dc.get(), bitmap);
-    PaintBitmap(dc.get(), 0, 0, image, RECT{0, 0, image.Width(), image.Height()});
-    return bitmap;
-}
-
 std::string WindowText(HWND window) {
     wchar_t text[1024] = {};
     GetWindowTextW(window, text, 1024);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/Bitmap.h"
+#include "platform/GdiBitmap.h"
 
 // Sets up the application object once, as the program's start-up does.
 void InitializeApplication();
@@ -20,8 +21,6 @@ std::wstring ClipboardText();
 
 // A device-independent section with the image's format, table and pixels.
 HBITMAP DibSectionOf(const TBitmap& image);
-// A device-dependent bitmap of the screen's format showing the image.
-HBITMAP DeviceBitmapOf(const TBitmap& image);
 
 // A box of ours as the test saw it while it was open.
 struct TSeenBox {

@@ -1,0 +1,261 @@
+// The menu commands in-process: the canvas presets, copying to the
+// clipboard, and opening and saving through the real file dialogs.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <thread>
+
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include "Main.h"
+#include "TestFiles.h"
+#include "TestImages.h"
+#include "WindowTesting.h"
+#include "image/BmpFile.h"
+#include "platform/Application.h"
+#include "platform/Errors.h"
+#include "platform/FileDialogs.h"
+#include "platform/WideText.h"
+
+namespace {
+
+// Every pixel its own colour, the top-left one too, so nothing is trimmed.
+TBitmap Numbered(int width, int height) {
+    TBitmap image;
+    image.SetWidth(width);
+    image.SetHeight(height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, RgbColor(uint8_t(x + 1), uint8_t(y + 1), 7));
+    return image;
+}
+
+class MenuCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        InitializeApplication();
+        EmptyTheClipboard();
+        Window = std::make_unique<TOrvanePreviewWindow>();
+        Window->ShowCentred();
+        SetActiveWindow(Window->Handle());
+    }
+    void TearDown() override {
+        Window.reset();
+        Application.ProcessMessages();
+        EmptyTheClipboard();
+    }
+    void Show(const TBitmap& picture) { Window->TrimMargins(picture); }
+    std::string Panel(int panel) { return Window->StatusBar().Text(panel); }
+    // The alerts that one command raised, each closed at once.
+    std::vector<TSeenBox> Alerts(const std::function<void()>& command) {
+        return WatchBoxes(command, [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); });
+    }
+
+    std::unique_ptr<TOrvanePreviewWindow> Window;
+};
+
+TEST_F(MenuCommands, WithoutAPictureEveryCommandSaysSo) {
+    const std::vector<std::function<void()>> commands = {
+        [&] { Window->MakeSpaceClick(16); }, [&] { Window->SameRargeClick(); },
+        [&] { Window->SaveAsClick(); }, [&] { Window->SendToClipboardClick(); }};
+    for (const auto& command : commands) {
+        const auto boxes = Alerts(command);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Caption, "エラー");
+        EXPECT_EQ(boxes[0].Text, "画像がありません。");
+        EXPECT_FALSE(Window->ShowImage().HasPicture());
+        EXPECT_EQ(Panel(0), "");
+    }
+}
+
+TEST_F(MenuCommands, PresetsRefuseSmallCanvasesAndCentreOnLargerOnes) {
+    struct TCase {
+        int Width, Height;
+        std::function<void(TOrvanePreviewWindow&)> Command;
+        bool Refused;
+        int Side, Left, Top;
+    };
+    const TCase cases[] = {
+        {20, 10, [](auto& w) { w.MakeSpaceClick(16); }, true, 0, 0, 0},
+        {20, 10, [](auto& w) { w.MakeSpaceClick(32); }, false, 32, 6, 11},
+        {20, 10, [](auto& w) { w.SameRargeClick(); }, false, 20, 0, 5},
+        {16, 16, [](auto& w) { w.MakeSpaceClick(16); }, false, 16, 0, 0},
+        {5, 3, [](auto& w) { w.MakeSpaceClick(16); }, false, 16, 6, 7},
+    };
+    for (const TCase& c : cases) {
+        const TBitmap picture = Numbered(c.Width, c.Height);
+        Show(picture);
+        Window->StatusBar().SetText(0, "before");
+        const std::string size = Panel(1);
+        const auto boxes = Alerts([&] { c.Command(*Window); });
+        if (c.Refused) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].Text, "指定したサイズが小さすぎます。");
+            EXPECT_EQ(Panel(0), "before");
+            EXPECT_EQ(Panel(1), size);
+            EXPECT_EQ(Window->ShowImage().Width(), c.Width);
+            continue;
+        }
+        EXPECT_TRUE(boxes.empty());
+        const TBitmap& shown = Window->ShowImage().Picture();
+        ASSERT_EQ(shown.Width(), c.Side);
+        ASSERT_EQ(shown.Height(), c.Side);
+        EXPECT_EQ(Panel(1), std::to_string(c.Side) + "×" + std::to_string(c.Side));
+        EXPECT_NE(Panel(0), "before");
+        for (int y = 0; y < c.Side; ++y)
+            for (int x = 0; x < c.Side; ++x) {
+                const bool inside =
+                    x >= c.Left && x < c.Left + c.Width && y >= c.Top && y < c.Top + c.Height;
+                ASSERT_EQ(shown.Pixel(x, y),
+                          inside ? picture.Pixel(x - c.Left, y - c.Top) : clWhite)
+                    << c.Width << "x" << c.Height << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(MenuCommands, PresetsApplyToThePictureShownNow) {
+    Show(Numbered(20, 10));
+    Window->MakeSpaceClick(64);
+    Window->MakeSpaceClick(128);
+    const TBitmap& shown = Window->ShowImage().Picture();
+    ASSERT_EQ(shown.Width(), 128);
+    // The 20 x 10 picture sat at (22, 27) of the 64 canvas, which sits at (32, 32).
+    EXPECT_EQ(shown.Pixel(32 + 22, 32 + 27), RgbColor(1, 1, 7));
+    EXPECT_EQ(shown.Pixel(32 + 21, 32 + 27), clWhite);
+}
+
+TEST_F(MenuCommands, AnEmptyPictureOnAPresetGivesAWhiteCanvas) {
+    TBitmap blank;
+    blank.SetWidth(8);
+    blank.SetHeight(8);
+    Show(blank); // all margin: an empty picture, the view keeps 33 x 21
+    Window->MakeSpaceClick(64);
+    EXPECT_EQ(Colors(Window->ShowImage().Picture()), std::vector<ColorValue>(64 * 64, clWhite));
+}
+
+TEST_F(MenuCommands, CopyPutsADeviceBitmapAndNothingElse) {
+    PutTextOnClipboard(L"古い中身");
+    const TBitmap picture = Numbered(9, 6);
+    Show(picture);
+    Window->SendToClipboardClick();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+    ASSERT_NE(bitmap, nullptr);
+    DIBSECTION section{};
+    EXPECT_EQ(GetObjectW(bitmap, sizeof section, &section), int(sizeof(BITMAP)))
+        << "device-dependent";
+    EXPECT_EQ(Colors(BitmapFromHandle(bitmap, nullptr)), Colors(picture));
+    EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr) << "the old contents are gone";
+    EXPECT_EQ(GetClipboardData(CF_PALETTE), nullptr) << "a 32-bit picture has no palette";
+    // Read back as a device-independent bitmap too.
+    const HANDLE dib = GetClipboardData(CF_DIB);
+    ASSERT_NE(dib, nullptr);
+    const auto* info = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    EXPECT_EQ(info->biWidth, 9);
+    EXPECT_EQ(std::abs(info->biHeight), 6);
+    GlobalUnlock(dib);
+    CloseClipboard();
+}
+
+TEST_F(MenuCommands, CopyOfAPalettePictureCarriesItsPalette) {
+    const TPixelFormat format = IndexedFormat(8, {RgbColor(9, 9, 9), RgbColor(200, 0, 0)});
+    TBitmap picture(format, 4, 3);
+    SetRaw(picture, 2, 1, 1);
+    Show(picture);
+    Window->SendToClipboardClick();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_NE(GetClipboardData(CF_BITMAP), nullptr);
+    const auto palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
+    ASSERT_NE(palette, nullptr);
+    PALETTEENTRY entries[2];
+    EXPECT_EQ(GetPaletteEntries(palette, 0, 2, entries), 2u);
+    EXPECT_EQ(entries[1].peRed, 200);
+    CloseClipboard();
+}
+
+TEST_F(MenuCommands, CopyWithTheClipboardHeldIsAnError) {
+    Show(Numbered(4, 4));
+    HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr),
+           done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+        OpenClipboard(nullptr);
+        SetEvent(opened);
+        WaitForSingleObject(done, INFINITE);
+        CloseClipboard();
+    });
+    WaitForSingleObject(opened, INFINITE);
+    EXPECT_THROW(Window->SendToClipboardClick(), EClipboardError);
+    SetEvent(done);
+    holder.join();
+    CloseHandle(opened);
+    CloseHandle(done);
+}
+
+TEST_F(MenuCommands, DialogOptionsAreAsTheProgramPassesThem) {
+    const std::wstring filter =
+        L"ビットマップ(*.bmp)" + std::wstring(1, L'\0') + L"*.bmp" + std::wstring(2, L'\0');
+    const TFileDialogOptions open = OpenDialogOptions(), save = SaveDialogOptions();
+    EXPECT_EQ(open.Filter, filter);
+    EXPECT_EQ(save.Filter, filter);
+    EXPECT_EQ(open.DefaultExtension, L"");
+    EXPECT_EQ(save.DefaultExtension, L"bmp");
+    const DWORD common = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK;
+    EXPECT_EQ(open.Flags, common);
+    EXPECT_EQ(save.Flags, common | OFN_OVERWRITEPROMPT);
+    EXPECT_FALSE(open.Save);
+    EXPECT_TRUE(save.Save);
+}
+
+// Types a path into the file dialog that opens and presses OK.
+void TypePath(HWND dialog, const std::filesystem::path& path) {
+    SetDlgItemTextW(dialog, 0x47c /* cmb13, the file name */, path.c_str());
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(MenuCommands, OpenAndSaveThroughTheRealDialogs) {
+    TScratchFolder folder;
+    const TBitmap picture = Numbered(12, 7);
+    SaveBitmapFile(picture, folder / "source.bmp");
+    const auto opened = WatchBoxes([&] { Window->OpenBitmapClick(); },
+                                   [&](HWND dialog) { TypePath(dialog, folder / "source.bmp"); });
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(Panel(1), "7×12");
+    EXPECT_EQ(Colors(Window->ShowImage().Picture()), Colors(picture));
+
+    // A name without extension gets ".bmp".
+    const auto saved = WatchBoxes([&] { Window->SaveAsClick(); },
+                                  [&](HWND dialog) { TypePath(dialog, folder / "copy"); });
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(FileBytes(folder / "copy.bmp"), FileBytes(folder / "source.bmp"));
+}
+
+TEST_F(MenuCommands, CancellingADialogDoesNothing) {
+    Show(Numbered(3, 3));
+    const std::string before = Panel(0);
+    for (const auto& command : std::vector<std::function<void()>>{
+             [&] { Window->OpenBitmapClick(); }, [&] { Window->SaveAsClick(); }}) {
+        const auto boxes =
+            WatchBoxes(command, [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(Panel(0), before);
+    }
+}
+
+TEST_F(MenuCommands, OpeningAFileThatDoesNotExistIsAnErrorAndKeepsThePicture) {
+    Show(Numbered(3, 3));
+    TScratchFolder folder;
+    const auto missing = folder / "missing.bmp";
+    try {
+        WatchBoxes([&] { Window->OpenBitmapClick(); },
+                   [&](HWND dialog) { TypePath(dialog, missing); });
+        FAIL() << "no error";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(error.what(), "ファイル " + Narrow(missing.wstring()) + " は開けません");
+    }
+    EXPECT_EQ(Window->ShowImage().Width(), 3);
+}
+
+} // namespace
