@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     PrintRatio(reporter, "Centre/Canvas", "Fill/Canvas", "<= 1.5");
     PrintRatio(reporter, "Bmp/Load24", "Read/File", "<= 1.5");
     PrintRatio(reporter, "Bmp/Load24", "Read/FileFresh", "(fread into a new buffer)");
+    PrintRatio(reporter, "Open/Trim", "Read/FilePlusCopy", "<= 2");
     PrintRatio(reporter, "Bmp/Save24", "Write/File", "<= 1.5");
     PrintRatio(reporter, "Bmp/Save24", "Write/FileSynced", "(fwrite and fsync)");
     for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8", "Trim/Small"})

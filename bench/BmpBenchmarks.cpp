@@ -11,6 +11,7 @@
 
 #include "AllocationCounter.h"
 #include "image/BmpFile.h"
+#include "image/MarginTrim.h"
 #include "image/RawPixel.h"
 
 namespace {
@@ -84,6 +85,36 @@ void ReadFileFresh(benchmark::State& state) {
     FreadIntoBuffer(state, true);
 }
 
+// The road of opening a picture: load, the working copy, trimming, and the
+// view's own copy, up to the picture that is ready to paint.
+void OpenTrim(benchmark::State& state) {
+    const auto& path = PictureFile();
+    for (auto _ : state) {
+        const TBitmap loaded = LoadBitmapFile(path);
+        TBitmap work = loaded;
+        TrimBlankMargins(work);
+        const TBitmap shown = work;
+        benchmark::DoNotOptimize(shown.ScanLine(0));
+    }
+}
+
+// The yardstick of opening: the file's bytes read, then copied once.
+void ReadFilePlusCopy(benchmark::State& state) {
+    const auto& path = PictureFile();
+    const std::size_t bytes = FileSize();
+    auto buffer = std::make_unique<std::uint8_t[]>(bytes);
+    auto copy = std::make_unique<std::uint8_t[]>(bytes);
+    std::memset(buffer.get(), 1, bytes);
+    std::memset(copy.get(), 1, bytes);
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        benchmark::DoNotOptimize(std::fread(buffer.get(), 1, bytes, file));
+        std::fclose(file);
+        std::memcpy(copy.get(), buffer.get(), bytes);
+        benchmark::ClobberMemory();
+    }
+}
+
 void Save24(benchmark::State& state) {
     const auto path = BenchFile("save24.bmp");
     for (auto _ : state) SaveBitmapFile(Picture(), path);
@@ -118,6 +149,8 @@ void RegisterBmpBenchmarks() {
     benchmark::RegisterBenchmark("Read/File", ReadFile)->Unit(ms);
     benchmark::RegisterBenchmark("Read/FileFresh", ReadFileFresh)->Unit(ms);
     benchmark::RegisterBenchmark("Bmp/Load24", Load24)->Unit(ms);
+    benchmark::RegisterBenchmark("Read/FilePlusCopy", ReadFilePlusCopy)->Unit(ms);
+    benchmark::RegisterBenchmark("Open/Trim", OpenTrim)->Unit(ms);
     benchmark::RegisterBenchmark("Write/File", WriteFile)->Unit(ms);
     benchmark::RegisterBenchmark("Write/FileSynced", WriteFileSynced)->Unit(ms);
     benchmark::RegisterBenchmark("Bmp/Save24", Save24)->Unit(ms);

@@ -55,6 +55,21 @@ TEST(FileLocks, AFileHeldByAnotherWriterIsNotReplacedAndNothingIsLeftBehind) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"held.bmp"});
 }
 
+TEST(FileLocks, AReadOnlyFileIsNotReplaced) {
+    TScratchFolder folder;
+    const auto path = folder / "locked.bmp";
+    SaveBitmapFile(Picture(), path);
+    const std::vector<std::uint8_t> before = FileBytes(path);
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    TBitmap other;
+    other.SetWidth(9);
+    other.SetHeight(9);
+    EXPECT_THROW(SaveBitmapFile(other, path), EFCreateError);
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"locked.bmp"});
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST(FileLocks, AFileOthersOnlyReadCanBeOpened) {
     TScratchFolder folder;
     const auto path = folder / "read.bmp";
