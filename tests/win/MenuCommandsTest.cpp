@@ -215,21 +215,57 @@ void TypePath(HWND dialog, const std::filesystem::path& path) {
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
 }
 
+// Centred horizontally on the owner's monitor, top at a third of the free height.
+void ExpectPlaced(const RECT& frame, HWND owner) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    EXPECT_NEAR(frame.left, work.left + (work.right - work.left - width) / 2, 1);
+    EXPECT_NEAR(frame.top, work.top + (work.bottom - work.top - height) / 3, 1);
+}
+
 TEST_F(MenuCommands, OpenAndSaveThroughTheRealDialogs) {
     TScratchFolder folder;
     const TBitmap picture = Numbered(12, 7);
-    SaveBitmapFile(picture, folder / "source.bmp");
+    // Any characters in a name: the wide-character dialogs and file calls.
+    const std::filesystem::path source = folder.Path() / L"原稿 ü ✓.bmp";
+    SaveBitmapFile(picture, source);
     const auto opened = WatchBoxes([&] { Window->OpenBitmapClick(); },
-                                   [&](HWND dialog) { TypePath(dialog, folder / "source.bmp"); });
+                                   [&](HWND dialog) { TypePath(dialog, source); });
     ASSERT_EQ(opened.size(), 1u);
+    ExpectPlaced(opened[0].Frame, Window->Handle());
     EXPECT_EQ(Panel(1), "7×12");
     EXPECT_EQ(Colors(Window->ShowImage().Picture()), Colors(picture));
 
-    // A name without extension gets ".bmp".
-    const auto saved = WatchBoxes([&] { Window->SaveAsClick(); },
-                                  [&](HWND dialog) { TypePath(dialog, folder / "copy"); });
-    ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(FileBytes(folder / "copy.bmp"), FileBytes(folder / "source.bmp"));
+    // A name without extension gets ".bmp"; another extension stays, and the
+    // file is a bitmap file all the same.
+    for (const auto& [typed, written] :
+         {std::pair{L"コピー", L"コピー.bmp"}, {L"other.png", L"other.png"}}) {
+        const auto saved =
+            WatchBoxes([&] { Window->SaveAsClick(); },
+                       [&](HWND dialog) { TypePath(dialog, folder.Path() / typed); });
+        ASSERT_EQ(saved.size(), 1u);
+        ExpectPlaced(saved[0].Frame, Window->Handle());
+        EXPECT_EQ(FileBytes(folder.Path() / written), FileBytes(source));
+    }
+}
+
+TEST_F(MenuCommands, AnEmptyPictureSavesAsAnEmptyFileAndCopiesAsNothing) {
+    TScratchFolder folder;
+    WriteFileBytes(folder / "empty.bmp", {});
+    WatchBoxes([&] { Window->OpenBitmapClick(); },
+               [&](HWND dialog) { TypePath(dialog, folder / "empty.bmp"); });
+    ASSERT_TRUE(Window->ShowImage().HasPicture());
+    EXPECT_TRUE(Window->ShowImage().Picture().Empty());
+    WatchBoxes([&] { Window->SaveAsClick(); },
+               [&](HWND dialog) { TypePath(dialog, folder / "again.bmp"); });
+    EXPECT_EQ(std::filesystem::file_size(folder / "again.bmp"), 0u);
+    PutTextOnClipboard(L"古い中身");
+    Window->SendToClipboardClick();
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_EQ(ClipboardText(), L"");
 }
 
 TEST_F(MenuCommands, CancellingADialogDoesNothing) {
