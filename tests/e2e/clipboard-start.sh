@@ -6,16 +6,7 @@
 # Arguments: orvane.exe, the BMP suite folder, a folder for the files made.
 set -euo pipefail
 program=$1 suite=$2 work=$3
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-mkdir -p "$work"
-cd "$work"
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
-fail() {
-  import -window root "$work/failure.png" 2>/dev/null || true
-  echo "FAIL: $* (the screen then: $work/failure.png)" >&2
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # The suite's picture, whose top-left pixel is red, inside white margins.
 convert "$suite/g/rgb24.bmp" expected.png

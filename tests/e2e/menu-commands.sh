@@ -6,25 +6,15 @@
 # Arguments: orvane.exe, a folder for the files made.
 set -euo pipefail
 program=$1 work=$2
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
-fail() {
-  import -window root "$work/failure.png" 2>/dev/null || true
-  echo "FAIL: $* (the screen then: $work/failure.png)" >&2
-  exit 1
-}
-windows_path() { echo "Z:${1//\//\\}"; }
-# Waits for a window whose name matches and prints its id.
-wait_window() { timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" | head -n 1 || true; }
-keys() {
-  for key in "$@"; do
-    timeout 10 xdotool key "$key"
-    sleep 0.3
-  done
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+# Presses key, waits for the file dialog named title, types path, Enter.
+through_dialog() { # key, title, path, what the key is
+  keys "$1"
+  [ -n "$(wait_window "$2")" ] || fail "$4 brought no file dialog"
+  timeout 20 xdotool type --delay 10 "$(windows_path "$3")"
+  keys Return
 }
 
 # A 20 x 10 block (its top-left pixel red) inside white margins, and what
@@ -43,11 +33,7 @@ sleep 1
 timeout 10 xdotool mousemove --window "$window" 200 120 click 1
 sleep 0.5
 
-keys o
-dialog=$(wait_window '^(開く|Open)$')
-[ -n "$dialog" ] || fail "O brought no open dialog"
-timeout 20 xdotool type --delay 10 "$(windows_path "$work/source.bmp")"
-keys Return
+through_dialog o '^(開く|Open)$' "$work/source.bmp" O
 sleep 1
 keys alt+e m 3 c
 sleep 1
@@ -55,11 +41,7 @@ timeout 10 xclip -o -selection clipboard -t image/bmp >copied.bmp || fail "no im
 differing=$(compare -metric AE copied.bmp expected.png null: 2>&1 || true)
 [ "$differing" = 0 ] || fail "the copied picture differs from the 32 x 32 canvas in $differing pixels"
 
-keys s
-dialog=$(wait_window '^(名前を付けて保存|Save As)$')
-[ -n "$dialog" ] || fail "S brought no save dialog"
-timeout 20 xdotool type --delay 10 "$(windows_path "$work/saved")"
-keys Return
+through_dialog s '^(名前を付けて保存|Save As)$' "$work/saved" S
 for _ in $(seq 50); do [ -s saved.bmp ] && break; sleep 0.1; done
 [ -s saved.bmp ] || fail "no saved.bmp (the default extension) after saving"
 differing=$(compare -metric AE saved.bmp expected.png null: 2>&1 || true)
@@ -67,11 +49,7 @@ differing=$(compare -metric AE saved.bmp expected.png null: 2>&1 || true)
 # The display format: 54 bytes of headers, then 32 x 32 pixels of 4 bytes.
 [ "$(stat -c %s saved.bmp)" = $((54 + 32 * 32 * 4)) ] || fail "saved.bmp is not a 32-bit file with a 54-byte header"
 
-keys o
-dialog=$(wait_window '^(開く|Open)$')
-[ -n "$dialog" ] || fail "O brought no open dialog the second time"
-timeout 20 xdotool type --delay 10 "$(windows_path "$work/missing.bmp")"
-keys Return
+through_dialog o '^(開く|Open)$' "$work/missing.bmp" "O the second time"
 sleep 1
 # The error display is a second window named Orvane.
 [ "$(xdotool search --onlyvisible --name '^Orvane$' | wc -l)" -gt 1 ] || fail "no error display for a missing file"

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <memory>
 #include <regex>
-#include <thread>
 
 #include "Main.h"
 #include "TestImages.h"
@@ -214,26 +213,15 @@ TEST_F(MainWindow, AClipboardHeldByAnotherProgramIsAnErrorAndChangesNothing) {
     PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 13, 9})));
     Start();
     const std::string before0 = Panel(0), before1 = Panel(1);
-    // Another thread stands for the other program: it holds the clipboard open.
-    HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread holder([&] {
-        OpenClipboard(nullptr);
-        SetEvent(opened);
-        WaitForSingleObject(done, INFINITE);
-        CloseClipboard();
-    });
-    WaitForSingleObject(opened, INFINITE);
-    try {
-        Window->ImportFromClipboard(false);
-        ADD_FAILURE() << "no error";
-    } catch (const EClipboardError& error) {
-        EXPECT_STREQ(error.what(), "クリップボードを開くことができません");
+    {
+        const TClipboardHolder otherProgram;
+        try {
+            Window->ImportFromClipboard(false);
+            ADD_FAILURE() << "no error";
+        } catch (const EClipboardError& error) {
+            EXPECT_STREQ(error.what(), "クリップボードを開くことができません");
+        }
     }
-    SetEvent(done);
-    holder.join();
-    CloseHandle(opened);
-    CloseHandle(done);
     EXPECT_EQ(Window->ShowImage().Width(), 10);
     EXPECT_EQ(Panel(0), before0);
     EXPECT_EQ(Panel(1), before1);

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <regex>
-#include <thread>
 
 #include <windows.h>
 
@@ -178,20 +177,8 @@ TEST_F(MenuCommands, CopyOfAPalettePictureCarriesItsPalette) {
 
 TEST_F(MenuCommands, CopyWithTheClipboardHeldIsAnError) {
     Show(Numbered(4, 4));
-    HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr),
-           done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread holder([&] {
-        OpenClipboard(nullptr);
-        SetEvent(opened);
-        WaitForSingleObject(done, INFINITE);
-        CloseClipboard();
-    });
-    WaitForSingleObject(opened, INFINITE);
+    const TClipboardHolder otherProgram;
     EXPECT_THROW(Window->SendToClipboardClick(), EClipboardError);
-    SetEvent(done);
-    holder.join();
-    CloseHandle(opened);
-    CloseHandle(done);
 }
 
 TEST_F(MenuCommands, DialogOptionsAreAsTheProgramPassesThem) {

@@ -63,6 +63,25 @@ HBITMAP DibSectionOf(const TBitmap& image) {
     return section;
 }
 
+TClipboardHolder::TClipboardHolder()
+    : FOpened(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      FDone(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    FHolder = std::thread([this] {
+        OpenClipboard(nullptr);
+        SetEvent(FOpened);
+        WaitForSingleObject(FDone, INFINITE);
+        CloseClipboard();
+    });
+    WaitForSingleObject(FOpened, INFINITE);
+}
+
+TClipboardHolder::~TClipboardHolder() {
+    SetEvent(FDone);
+    FHolder.join();
+    CloseHandle(FOpened);
+    CloseHandle(FDone);
+}
+
 std::string WindowText(HWND window) {
     wchar_t text[1024] = {};
     GetWindowTextW(window, text, 1024);

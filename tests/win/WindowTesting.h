@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image/Bitmap.h"
@@ -42,6 +43,20 @@ std::vector<TSeenBox> WatchBoxes(const std::function<void()>& action,
 void PressKey(HWND window, UINT key, std::vector<UINT> held = {});
 // The thread's keyboard state: these keys down, every other key up.
 void HoldKeys(const std::vector<UINT>& held);
+
+// Another program holding the clipboard open, for the lifetime of the
+// object (a thread of its own stands for it).
+class TClipboardHolder {
+public:
+    TClipboardHolder();
+    ~TClipboardHolder();
+    TClipboardHolder(const TClipboardHolder&) = delete;
+    TClipboardHolder& operator=(const TClipboardHolder&) = delete;
+
+private:
+    HANDLE FOpened, FDone;
+    std::thread FHolder;
+};
 
 std::string WindowText(HWND window);
 int ScreenDpi();
