@@ -8,6 +8,10 @@
 
 #include "platform/Errors.h"
 #include "platform/FileHandle.h"
+#include "platform/InPlaceSave.h"
+#include "platform/LongPath.h"
+#include "platform/NewFileSave.h"
+#include "platform/SiblingFiles.h"
 
 std::string PathText(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
@@ -48,17 +52,69 @@ private:
 
 // Replacing a file deletes its old contents: that needs every other holder
 // to allow deletion.
-bool CanBeReplaced(const std::filesystem::path& target) {
+bool CanBeReplaced(const std::wstring& target) {
     const TFileHandle probe(CreateFileW(target.c_str(), DELETE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return probe.Valid();
 }
 
+std::wstring FinalPath(HANDLE handle) {
+    std::wstring path(32768, L'\0');
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+    path.resize(length < path.size() ? length : 0);
+    return path;
+}
+
+// Whether the target's name leads elsewhere: a symbolic link, or one of
+// several hard links to the file. (Wine shows a symbolic link as the file it
+// points to; only the final path of the opened file tells it apart.)
+bool IsLink(const std::wstring& target, DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+    constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const TFileHandle file(
+        CreateFileW(target.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.Valid() || !GetFileInformationByHandle(file.get(), &information)) return false;
+    if (information.nNumberOfLinks > 1) return true;
+    const std::size_t slash = target.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return false;
+    const TFileHandle folder(CreateFileW(target.substr(0, slash + 1).c_str(), 0, shareAll, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const std::wstring fileFinal = FinalPath(file.get());
+    std::wstring folderFinal = folder.Valid() ? FinalPath(folder.get()) : std::wstring();
+    if (fileFinal.empty() || folderFinal.empty()) return false;
+    if (folderFinal.back() != L'\\') folderFinal += L'\\';
+    const std::wstring reached = folderFinal + target.substr(slash + 1);
+    return CompareStringOrdinal(fileFinal.c_str(), static_cast<int>(fileFinal.size()),
+                                reached.c_str(), static_cast<int>(reached.size()),
+                                TRUE) != CSTR_EQUAL;
+}
+
+std::unique_ptr<TSaveStrategy> ChooseSave(const std::wstring& target, const std::string& shown) {
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    // A folder never gives way to a file, a read-only file is not replaced,
+    // and a file someone holds open against deletion is refused before
+    // anything is written.
+    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+        throw EFCreateError(shown);
+    if (exists && !CanBeReplaced(target)) throw EFCreateError(shown);
+    if (exists && IsLink(target, attributes)) return std::make_unique<TInPlaceSave>(target, shown);
+    std::wstring newFile;
+    TFileHandle file = CreateSibling(target, newFile);
+    if (file.Valid())
+        return std::make_unique<TNewFileSave>(target, shown, std::move(newFile), std::move(file));
+    // A folder that takes no new files may still let its files be written.
+    if (exists) return std::make_unique<TInPlaceSave>(target, shown);
+    throw EFCreateError(shown);
+}
+
 } // namespace
 
 std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& path) {
-    TFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    TFileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
                                  nullptr));
     LARGE_INTEGER size;
@@ -68,66 +124,20 @@ std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& pa
 }
 
 struct TReplacingFile::TImpl {
-    std::filesystem::path Target;
-    std::filesystem::path Temporary;
-    TFileHandle File;
-    bool Committed = false;
+    std::unique_ptr<TSaveStrategy> Save;
 };
 
 TReplacingFile::TReplacingFile(const std::filesystem::path& target)
     : FImpl(std::make_unique<TImpl>()) {
-    FImpl->Target = target;
-    // A folder never gives way to a file (ReplaceFileW is not to be trusted
-    // with one everywhere).
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        throw EFCreateError(PathText(target));
-    // A file someone holds open without letting it be replaced is refused
-    // before anything is written.
-    if (attributes != INVALID_FILE_ATTRIBUTES && !CanBeReplaced(target))
-        throw EFCreateError(PathText(target));
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : L".";
-    wchar_t name[MAX_PATH + 1];
-    // Makes the file with a name of its own in the target's folder.
-    if (!GetTempFileNameW(folder.c_str(), L"orv", 0, name)) throw EFCreateError(PathText(target));
-    FImpl->Temporary = name;
-    FImpl->File = TFileHandle(CreateFileW(name, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!FImpl->File.Valid()) {
-        DeleteFileW(name);
-        throw EFCreateError(PathText(target));
-    }
+    FImpl->Save = ChooseSave(SystemPath(target), PathText(target));
 }
 
-TReplacingFile::~TReplacingFile() {
-    if (FImpl->Committed) return;
-    FImpl->File.Close();
-    DeleteFileW(FImpl->Temporary.c_str());
-}
+TReplacingFile::~TReplacingFile() = default;
 
 void TReplacingFile::Write(const void* data, std::size_t count) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    while (count > 0) {
-        const auto ask = static_cast<DWORD>(std::min(count, largestTransfer));
-        DWORD written = 0;
-        if (!WriteFile(FImpl->File.get(), bytes, ask, &written, nullptr) || written == 0)
-            throw EWriteError();
-        bytes += written;
-        count -= written;
-    }
+    FImpl->Save->Write(data, count);
 }
 
 void TReplacingFile::Commit() {
-    if (!FlushFileBuffers(FImpl->File.get()) || !FImpl->File.Close()) throw EWriteError();
-    const wchar_t* target = FImpl->Target.c_str();
-    const wchar_t* temporary = FImpl->Temporary.c_str();
-    // Replacing keeps the target's identity (attributes, security, creation
-    // time); a target that does not exist yet is simply moved into place.
-    const bool exists = GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES;
-    const bool done = exists ? ReplaceFileW(target, temporary, nullptr,
-                                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-                             : MoveFileExW(temporary, target,
-                                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!done) throw EFCreateError(PathText(FImpl->Target));
-    FImpl->Committed = true;
+    FImpl->Save->Commit();
 }

@@ -1,0 +1,3 @@
+#include "platform/FileCalls.h"
+
+TFileCalls FileCalls;

@@ -1,0 +1,18 @@
+// The two ways a file is saved on Windows. Both leave the target holding
+// either its old bytes or the new ones in full, whatever fails.
+#pragma once
+
+#include <cstddef>
+
+#include <windows.h>
+
+class TSaveStrategy {
+public:
+    virtual ~TSaveStrategy() = default;
+    virtual void Write(const void* data, std::size_t count) = 0;
+    // Makes the new bytes the target's. Raises the error that stopped it.
+    virtual void Commit() = 0;
+};
+
+// Writes all count bytes through FileCalls, or raises EWriteError.
+void WriteAll(HANDLE file, const void* data, std::size_t count);
