@@ -239,6 +239,25 @@ TEST_F(MenuCommands, OpenAndSaveThroughTheRealDialogs) {
     }
 }
 
+// A picture in a folder as long as a file's path within MAX_PATH allows:
+// it opens, and a picture saved beside it (whose names made on the way are
+// longer than MAX_PATH) lands in full.
+TEST_F(MenuCommands, OpenAndSaveInAFolderOfTwoHundredFiftyCharacters) {
+    TScratchFolder scratch;
+    const std::wstring base = scratch.Path().wstring() + L"\\";
+    const std::filesystem::path folder = base + std::wstring(250 - base.size(), L'f');
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const auto source = folder / "a.bmp";
+    ASSERT_EQ(source.native().size(), 256u);
+    SaveBitmapFile(Numbered(6, 4), source);
+    WatchBoxes([&] { Window->OpenBitmapClick(); }, [&](HWND dialog) { TypePath(dialog, source); });
+    EXPECT_EQ(Panel(1), "4×6");
+    WatchBoxes([&] { Window->SaveAsClick(); },
+               [&](HWND dialog) { TypePath(dialog, folder / "b.bmp"); });
+    EXPECT_EQ(FileBytes(folder / "b.bmp"), FileBytes(source));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+}
+
 TEST_F(MenuCommands, AnEmptyPictureSavesAsAnEmptyFileAndCopiesAsNothing) {
     TScratchFolder folder;
     WriteFileBytes(folder / "empty.bmp", {});
