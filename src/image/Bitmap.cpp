@@ -55,8 +55,7 @@ TBitmap::TBitmap(const TPixelFormat& format, int width, int height, TInitialPixe
     SetFormat(format);
     if (Empty()) return;
     FStore = NewStore(width, height, FFormat.BitCount);
-    if (initial == TInitialPixels::Zero)
-        std::memset(FStore->Row(0), 0, FStore->Stride() * static_cast<std::size_t>(height));
+    if (initial == TInitialPixels::Zero) FStore->Clear();
 }
 
 void TBitmap::SetFormat(const TPixelFormat& format) {
@@ -80,7 +79,12 @@ void TBitmap::SetPixel(int x, int y, ColorValue color) {
 
 std::uint8_t* TBitmap::MutableScanLine(int y) {
     Changing();
-    return FStore->Row(0) + FOrigin + Offset(y);
+    return FStore->Row(FTop + static_cast<std::size_t>(y)) + FLeft;
+}
+
+int TBitmap::RowsInBandFrom(int y) const {
+    const std::size_t rows = FStore->RowsInBandFrom(FTop + static_cast<std::size_t>(y));
+    return static_cast<int>(std::min<std::size_t>(rows, static_cast<std::size_t>(FHeight - y)));
 }
 
 void TBitmap::AttachSourceFileBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
@@ -108,7 +112,22 @@ void TBitmap::CopyPixelsFrom(const TBitmap& source, int left, int top, int width
         ClearPadding(row, width, bitCount);
     }
     FStore = std::move(store);
-    FOrigin = 0;
+    FTop = FLeft = 0;
+    FWidth = width;
+    FHeight = height;
+}
+
+// The window keeps the rectangle given (inside it, left edge on a byte);
+// a window that would keep less than half of its store gets its own.
+void TBitmap::NarrowWindow(int left, int top, int width, int height) {
+    const std::uint64_t kept = RowBytes(width, FFormat.BitCount) * std::uint64_t(height);
+    if (kept * 2 < FStore->HeldBytes()) {
+        const TBitmap whole = *this;
+        CopyPixelsFrom(whole, left, top, width, height);
+        return;
+    }
+    FTop += static_cast<std::size_t>(top);
+    FLeft += ByteOffset(left, FFormat.BitCount);
     FWidth = width;
     FHeight = height;
 }
@@ -129,11 +148,13 @@ void TBitmap::Reshape(int width, int height) {
     const bool grows = width > FWidth || height > FHeight;
     if (width == 0 || height == 0) {
         FStore.reset();
-        FOrigin = 0;
+        FTop = FLeft = 0;
     } else if (grows) {
         Grow(width, height);
+    } else {
+        // Shrinking narrows the window: the kept pixels stay where they are.
+        NarrowWindow(0, 0, width, height);
     }
-    // Shrinking only narrows the window: the kept pixels stay where they are.
     FWidth = width;
     FHeight = height;
 }
@@ -153,7 +174,7 @@ void TBitmap::Grow(int width, int height) {
         ClearPadding(row, width, bitCount);
     }
     FStore = std::move(store);
-    FOrigin = 0;
+    FTop = FLeft = 0;
 }
 
 void TBitmap::Crop(int left, int top, int width, int height) {
@@ -164,13 +185,11 @@ void TBitmap::Crop(int left, int top, int width, int height) {
     FSourceFileBytes.reset();
     if (width == 0 || height == 0) {
         FStore.reset();
-        FOrigin = 0;
+        FTop = FLeft = 0;
         FWidth = width;
         FHeight = height;
     } else if (ByteAligned(left, FFormat.BitCount)) {
-        FOrigin += Offset(top) + ByteOffset(left, FFormat.BitCount);
-        FWidth = width;
-        FHeight = height;
+        NarrowWindow(left, top, width, height);
     } else {
         const TBitmap whole = *this;
         CopyPixelsFrom(whole, left, top, width, height);

@@ -4,10 +4,15 @@
 // - Width() and Height() are 0 or more; the image holds pixels only when both
 //   are above 0 (an "empty" image can still be 40 x 0).
 // - Pixels live in a TPixelStore in device-independent row layout, row 0 at
-//   the top. The image looks at a window of that store: its pixel (0, 0) is at
-//   byte FOrigin of the store, rows are one store stride apart. The window's
-//   left edge always falls on a byte boundary, so ScanLine(y) is a packed row
-//   whatever the bit count.
+//   the top, in bands of rows (see PixelStore.h). The image looks at a window
+//   of that store: its row y is the store's row FTop + y from byte FLeft on.
+//   Rows are one stride apart only within a band (RowsInBandFrom). The
+//   window's left edge always falls on a byte boundary, so ScanLine(y) is a
+//   packed row whatever the bit count.
+// - A window never holds a store much larger than itself: when what it keeps
+//   is less than half of the store, the kept pixels are copied out into a
+//   store of their own (at most half a copy spent, at least half the memory
+//   given back).
 // - Copies share the store. Whoever changes pixels first gets a store of its
 //   own (MutableScanLine), so a change to one image never shows in another.
 // - Bytes of the run-length file the image was read from stay attached only
@@ -65,11 +70,16 @@ public:
 
     // Row y of the pixels (0 <= y < Height(), image not empty). Only its
     // first PackedRowBytes(Width(), bit count) bytes belong to the image.
-    const std::uint8_t* ScanLine(int y) const { return FStore->Row(0) + FOrigin + Offset(y); }
+    const std::uint8_t* ScanLine(int y) const { return FStore->Row(FTop + std::size_t(y)) + FLeft; }
     // The same row, for writing: the image first gets pixels of its own.
     std::uint8_t* MutableScanLine(int y);
-    // Bytes from one row to the next (at least the row size, maybe more).
+    // Bytes from one row to the next within a band (at least the row size,
+    // maybe more).
     std::size_t Stride() const { return FStore ? FStore->Stride() : 0; }
+    // How many rows from y on (up to the last row) lie one stride apart.
+    int RowsInBandFrom(int y) const;
+    // The bytes of pixels this image keeps alive (shared ones included).
+    std::uint64_t HeldBytes() const { return FStore ? FStore->HeldBytes() : 0; }
 
     // The bytes of the run-length file this image was read from, or null.
     const std::shared_ptr<const std::vector<std::uint8_t>>& SourceFileBytes() const {
@@ -78,7 +88,6 @@ public:
     void AttachSourceFileBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes);
 
 private:
-    std::size_t Offset(int y) const { return static_cast<std::size_t>(y) * FStore->Stride(); }
     void SetFormat(const TPixelFormat& format);
     void EnsureFormat();
     void Changing();
@@ -88,12 +97,13 @@ private:
     void DrawConverted(int x, int y, const TBitmap& source, int left, int top, int right,
                        int bottom);
     void CopyPixelsFrom(const TBitmap& source, int left, int top, int width, int height);
+    void NarrowWindow(int left, int top, int width, int height);
 
     int FWidth = 0;
     int FHeight = 0;
     TPixelFormat FFormat;
     std::shared_ptr<const TPixelCodec> FCodec; // follows FFormat
     std::shared_ptr<TPixelStore> FStore;       // null while the image is empty
-    std::size_t FOrigin = 0;
+    std::size_t FTop = 0, FLeft = 0;
     std::shared_ptr<const std::vector<std::uint8_t>> FSourceFileBytes;
 };
