@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/GdiHandles.h"
@@ -28,21 +29,36 @@ TDibInfo DibInfoOf(const TPixelFormat& format, int width, int height) {
     return info;
 }
 
+namespace {
+
+// Paints rows [top, bottom) of the visible columns band by band: each call
+// gets a top-down header over rows one stride apart, one stride wide, so the
+// rows are painted where they are, without a copy. False when GDI refused.
+bool PaintRows(HDC dc, int x, int y, const TBitmap& image, int left, int right, int top,
+               int bottom) {
+    const int bitCount = image.Format().BitCount;
+    const auto stridePixels =
+        static_cast<int>(image.Stride() * 8 / static_cast<std::size_t>(bitCount));
+    bool painted = true;
+    for (int row = top; row < bottom;) {
+        const int rows = std::min(bottom - row, image.RowsInBandFrom(row));
+        const TDibInfo info = DibInfoOf(image.Format(), stridePixels, -rows);
+        painted &= SetDIBitsToDevice(dc, x + left, y + row, static_cast<DWORD>(right - left),
+                                     static_cast<DWORD>(rows), left, 0, 0, static_cast<UINT>(rows),
+                                     image.ScanLine(row), info.Info(), DIB_RGB_COLORS) != 0;
+        row += rows;
+    }
+    return painted;
+}
+
+} // namespace
+
 void PaintBitmap(HDC dc, int x, int y, const TBitmap& image, const RECT& visible) {
     const int left = std::max<int>(0, visible.left), top = std::max<int>(0, visible.top);
     const int right = std::min<int>(image.Width(), visible.right);
     const int bottom = std::min<int>(image.Height(), visible.bottom);
     if (image.Empty() || left >= right || top >= bottom) return;
-    // A top-down header over just the visible rows, one stride wide: the rows
-    // are painted where they are, without a copy.
-    const int bitCount = image.Format().BitCount;
-    const auto stridePixels =
-        static_cast<int>(image.Stride() * 8 / static_cast<std::size_t>(bitCount));
-    const int rows = bottom - top;
-    const TDibInfo info = DibInfoOf(image.Format(), stridePixels, -rows);
-    SetDIBitsToDevice(dc, x + left, y + top, static_cast<DWORD>(right - left),
-                      static_cast<DWORD>(rows), left, 0, 0, static_cast<UINT>(rows),
-                      image.ScanLine(top), info.Info(), DIB_RGB_COLORS);
+    PaintRows(dc, x, y, image, left, right, top, bottom);
 }
 
 HBITMAP DeviceBitmapOf(const TBitmap& image) {
@@ -51,7 +67,8 @@ HBITMAP DeviceBitmapOf(const TBitmap& image) {
     const TMemoryDc dc(CreateCompatibleDC(screen.get()));
     if (!bitmap || !dc) throw EOutOfResources();
     const TSelection selected(dc.get(), bitmap.get());
-    PaintBitmap(dc.get(), 0, 0, image, RECT{0, 0, image.Width(), image.Height()});
+    if (!PaintRows(dc.get(), 0, 0, image, 0, image.Width(), 0, image.Height()))
+        throw EOutOfResources();
     return bitmap.release();
 }
 
@@ -103,6 +120,36 @@ bool IsUsableSectionFormat(const TPixelFormat& format) {
                                                     format.BitCount == 16 || format.BitCount == 32);
 }
 
+void ReverseRows(std::uint8_t* first, int rows, std::size_t stride) {
+    std::vector<std::uint8_t> spare(stride);
+    for (int i = 0, j = rows - 1; i < j; ++i, --j) {
+        std::uint8_t* a = first + static_cast<std::size_t>(i) * stride;
+        std::uint8_t* b = first + static_cast<std::size_t>(j) * stride;
+        std::memcpy(spare.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, spare.data(), stride);
+    }
+}
+
+// The bitmap's rows into the image band by band. GetDIBits counts scan lines
+// from the bottom of a bottom-up header; each band is fetched that way and
+// turned the right way up where it lies.
+bool ReadRows(HDC dc, HBITMAP bitmap, TBitmap& image) {
+    const int height = image.Height();
+    TDibInfo info = DibInfoOf(image.Format(), image.Width(), height);
+    for (int y = 0; y < height;) {
+        const int rows = image.RowsInBandFrom(y);
+        std::uint8_t* first = image.MutableScanLine(y);
+        const auto start = static_cast<UINT>(height - y - rows);
+        if (GetDIBits(dc, bitmap, start, static_cast<UINT>(rows), first,
+                      reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) != rows)
+            return false;
+        ReverseRows(first, rows, image.Stride());
+        y += rows;
+    }
+    return true;
+}
+
 } // namespace
 
 TBitmap BitmapFromHandle(HBITMAP bitmap, HPALETTE palette) {
@@ -119,14 +166,10 @@ TBitmap BitmapFromHandle(HBITMAP bitmap, HPALETTE palette) {
     }
     TBitmap image(format, width, height, TInitialPixels::Undefined);
     if (image.Empty()) return image;
-    const TDibInfo info = DibInfoOf(format, width, -height);
     HPALETTE oldPalette = nullptr;
     if (palette && !format.Indexed()) oldPalette = SelectPalette(dc.get(), palette, FALSE);
-    // Rows from the top down, straight into the image.
-    const int copied =
-        GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(height), image.MutableScanLine(0),
-                  const_cast<BITMAPINFO*>(info.Info()), DIB_RGB_COLORS);
+    const bool copied = ReadRows(dc.get(), bitmap, image);
     if (oldPalette) SelectPalette(dc.get(), oldPalette, FALSE);
-    if (copied != height) throw EOutOfResources();
+    if (!copied) throw EOutOfResources();
     return image;
 }
