@@ -17,7 +17,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 
-# One file, no DLL beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# One file, no DLL beside it; all 4 GB of address space that 64-bit Windows
+# gives a 32-bit program that says it can use them (2 GB otherwise).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--large-address-aware")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-exec;--tests")
