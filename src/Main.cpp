@@ -11,6 +11,7 @@
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/FileDialogs.h"
+#include "platform/WaitCursor.h"
 #include "support/stdDialogs.h"
 
 TOrvanePreviewWindow* OrvanePreviewWindow = nullptr;
@@ -60,6 +61,7 @@ void TOrvanePreviewWindow::FormCreate() {
 void TOrvanePreviewWindow::ImportFromClipboard(bool silent) {
     TBitmap temporary;
     if (ClipboardHasFormat(CF_BITMAP)) {
+        const TWaitCursor waiting;
         temporary = ReadClipboardBitmap(Handle());
         TrimMargins(temporary);
     } else if (!silent) {
@@ -68,6 +70,7 @@ void TOrvanePreviewWindow::ImportFromClipboard(bool silent) {
 }
 
 void TOrvanePreviewWindow::TrimMargins(const TBitmap& source) {
+    const TWaitCursor waiting;
     {
         const TWaitTest stopwatch;
         {
@@ -105,6 +108,7 @@ void TOrvanePreviewWindow::OpenBitmapClick() {
     TBitmap temporary;
     const auto path = RunFileDialog(Handle(), OpenDialogOptions());
     if (!path) return;
+    const TWaitCursor waiting;
     temporary = LoadBitmapFile(*path);
     TrimMargins(temporary);
 }
@@ -120,11 +124,13 @@ void TOrvanePreviewWindow::SaveAsClick() {
     if (RefusedWithoutPicture()) return;
     const auto path = RunFileDialog(Handle(), SaveDialogOptions());
     if (!path) return;
+    const TWaitCursor waiting;
     SaveBitmapFile(FShowImage.Picture(), *path);
 }
 
 void TOrvanePreviewWindow::SendToClipboardClick() {
     if (RefusedWithoutPicture()) return;
+    const TWaitCursor waiting;
     WriteClipboardBitmap(Handle(), FShowImage.Picture());
 }
 
@@ -145,6 +151,7 @@ void TOrvanePreviewWindow::PadToSize(std::uint32_t a, std::uint32_t b) {
         ShowAlert("指定したサイズが小さすぎます。", TAlertKind::Error, 0);
         return;
     }
+    const TWaitCursor waiting;
     {
         const TWaitTest stopwatch;
         {

@@ -110,7 +110,47 @@ int TForm::NewPosition(int bar, WPARAM request, int current) const {
     default:
         break;
     }
-    return std::clamp(position, 0, std::max(0, info.nMax - page + 1));
+    return std::clamp(position, 0, ScrollLimit(bar));
+}
+
+// The furthest the content scrolls; 0 where it fits.
+int TForm::ScrollLimit(int bar) const {
+    const SIZE content = ContentSize();
+    if (bar == SB_HORZ) return std::max(0, static_cast<int>(content.cx) - FPageWidth);
+    return std::max(0, static_cast<int>(content.cy) + BottomBarHeight() - FPageHeight);
+}
+
+void TForm::ScrollByWheel(int delta, bool sideways) {
+    const int step = -delta * 48 / WHEEL_DELTA;
+    if (sideways)
+        ScrollTo(std::clamp(FScrollX + step, 0, ScrollLimit(SB_HORZ)), FScrollY);
+    else
+        ScrollTo(FScrollX, std::clamp(FScrollY + step, 0, ScrollLimit(SB_VERT)));
+}
+
+// The keys a scroll bar would answer to; false for every other key, which
+// stays the menu's and the shortcuts'.
+bool TForm::ScrollByKey(WPARAM key) {
+    struct TKeyScroll {
+        WPARAM Key;
+        int Bar;
+        WORD Request;
+    };
+    static constexpr TKeyScroll keys[] = {
+        {VK_UP, SB_VERT, SB_LINEUP},    {VK_DOWN, SB_VERT, SB_LINEDOWN},
+        {VK_LEFT, SB_HORZ, SB_LINEUP},  {VK_RIGHT, SB_HORZ, SB_LINEDOWN},
+        {VK_PRIOR, SB_VERT, SB_PAGEUP}, {VK_NEXT, SB_VERT, SB_PAGEDOWN},
+        {VK_HOME, SB_VERT, SB_TOP},     {VK_END, SB_VERT, SB_BOTTOM},
+    };
+    for (const TKeyScroll& k : keys) {
+        if (k.Key != key) continue;
+        if (k.Bar == SB_HORZ)
+            ScrollTo(NewPosition(SB_HORZ, k.Request, FScrollX), FScrollY);
+        else
+            ScrollTo(FScrollX, NewPosition(SB_VERT, k.Request, FScrollY));
+        return true;
+    }
+    return false;
 }
 
 LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -124,13 +164,16 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL:
         ScrollTo(FScrollX, NewPosition(SB_VERT, wParam, FScrollY));
         return 0;
-    case WM_MOUSEWHEEL: {
-        const int step = -GET_WHEEL_DELTA_WPARAM(wParam) * 48 / WHEEL_DELTA;
-        const int limit =
-            std::max(0, static_cast<int>(ContentSize().cy) + BottomBarHeight() - FPageHeight);
-        ScrollTo(FScrollX, std::clamp(FScrollY + step, 0, limit));
+    case WM_MOUSEWHEEL:
+        ScrollByWheel(GET_WHEEL_DELTA_WPARAM(wParam),
+                      (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0);
         return 0;
-    }
+    case WM_MOUSEHWHEEL: // a tilting wheel: positive is to the right
+        ScrollByWheel(-GET_WHEEL_DELTA_WPARAM(wParam), true);
+        return 0;
+    case WM_KEYDOWN:
+        if (ScrollByKey(wParam)) return 0;
+        return TWindow::HandleMessage(message, wParam, lParam);
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(Handle(), &paint);

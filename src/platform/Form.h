@@ -2,6 +2,9 @@
 // when the content is wider than the client area, a vertical one when the
 // content and the bar at the bottom are higher. It never resizes itself.
 // The bottom bar stays at the bottom of the scrolled area, below the content.
+// The keyboard scrolls as in other viewers: the arrow keys by a line, Page Up
+// and Page Down by a page, Home and End to the top and the bottom; the wheel
+// scrolls down and up, and sideways with Shift held.
 #pragma once
 
 #include <windows.h>
@@ -31,6 +34,9 @@ private:
     void UpdateScrollBars();
     void ScrollTo(int x, int y);
     int NewPosition(int bar, WPARAM request, int current) const;
+    int ScrollLimit(int bar) const;
+    bool ScrollByKey(WPARAM key);
+    void ScrollByWheel(int delta, bool sideways);
     void Layout();
 
     int FScrollX = 0, FScrollY = 0;

@@ -155,6 +155,52 @@ TEST_F(MainWindow, ALargePictureBringsScrollBarsAndTheWindowKeepsItsSize) {
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
 }
 
+// Keys and the wheel move the view as the scroll bars would; letters stay
+// the shortcuts' (V still takes the clipboard).
+TEST_F(MainWindow, TheKeyboardAndTheWheelScrollALargePicture) {
+    Start();
+    PutBitmapOnClipboard(DibSectionOf(Framed(1500, 1400, {1, 1, 1400, 1300})));
+    PressKey(Window->Handle(), 'V');
+    ASSERT_EQ(Window->ShowImage().Width(), 1399);
+    SCROLLINFO vertical{sizeof vertical, SIF_ALL, 0, 0, 0, 0, 0};
+    SCROLLINFO horizontal = vertical;
+    GetScrollInfo(Window->Handle(), SB_VERT, &vertical);
+    GetScrollInfo(Window->Handle(), SB_HORZ, &horizontal);
+    const int bottom = vertical.nMax - static_cast<int>(vertical.nPage) + 1;
+    const int page = static_cast<int>(vertical.nPage);
+    struct TStep {
+        UINT Key;
+        POINT After;
+    };
+    for (const TStep step : {TStep{VK_NEXT, {0, page}},
+                             {VK_DOWN, {0, page + 16}},
+                             {VK_UP, {0, page}},
+                             {VK_RIGHT, {16, page}},
+                             {VK_END, {16, bottom}},
+                             {VK_NEXT, {16, bottom}},
+                             {VK_LEFT, {0, bottom}},
+                             {VK_LEFT, {0, bottom}},
+                             {VK_HOME, {0, 0}},
+                             {VK_PRIOR, {0, 0}}}) {
+        PressKey(Window->Handle(), step.Key);
+        EXPECT_EQ(Window->ScrollPosition().x, step.After.x) << step.Key;
+        EXPECT_EQ(Window->ScrollPosition().y, step.After.y) << step.Key;
+    }
+    SendMessageW(Window->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, -WHEEL_DELTA), 0);
+    EXPECT_EQ(Window->ScrollPosition().x, 48);
+    EXPECT_EQ(Window->ScrollPosition().y, 0);
+    SendMessageW(Window->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    EXPECT_EQ(Window->ScrollPosition().y, 48);
+    EXPECT_LE(horizontal.nPage, 1399u); // the picture really is wider than the view
+
+    // A picture that fits does not move at all.
+    PutBitmapOnClipboard(DibSectionOf(Framed(30, 30, {1, 1, 20, 20})));
+    PressKey(Window->Handle(), 'V');
+    for (const UINT key : {VK_NEXT, VK_END, VK_RIGHT, VK_DOWN}) PressKey(Window->Handle(), key);
+    EXPECT_EQ(Window->ScrollPosition().x, 0);
+    EXPECT_EQ(Window->ScrollPosition().y, 0);
+}
+
 TEST_F(MainWindow, APictureAsHighAsTheRoomBelowTheBarNeedsOnlyAVerticalBar) {
     Start();
     RECT client;
