@@ -8,6 +8,7 @@
 
 void RegisterPictureBenchmarks();
 void RegisterBmpBenchmarks();
+void RegisterPageBenchmarks();
 
 namespace {
 
@@ -45,6 +46,18 @@ void PrintMemory(const TRatioReporter& r, const std::string& name) {
         name.c_str(), c->second.at("extra_bytes"), c->second.at("kept_bytes"));
 }
 
+// What a trimmed picture keeps alive once its source is gone: at most twice
+// the kept rectangle (a window onto a store at least half its own), one row
+// per band more.
+void PrintHeld(const TRatioReporter& r, const std::string& name) {
+    const auto c = r.Counters.find(name);
+    if (c == r.Counters.end() || !c->second.count("held_bytes")) return;
+    std::printf("%-18s holds %.0f bytes after the trim for a kept rectangle of %.0f bytes "
+                "(ratio %.3f, target <= 2)\n",
+                name.c_str(), c->second.at("held_bytes"), c->second.at("kept_bytes"),
+                c->second.at("held_bytes") / c->second.at("kept_bytes"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +65,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterPictureBenchmarks();
     RegisterBmpBenchmarks();
+    RegisterPageBenchmarks();
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
@@ -64,8 +78,12 @@ int main(int argc, char** argv) {
     PrintRatio(reporter, "Open/Trim", "Read/FilePlusCopy", "<= 2");
     PrintRatio(reporter, "Bmp/Save24", "Write/File", "<= 1.5");
     PrintRatio(reporter, "Bmp/Save24", "Write/FileSynced", "(fwrite and fsync)");
+    PrintRatio(reporter, "Page/Load24", "Page/ReadFresh", "<= 1.2");
+    PrintRatio(reporter, "Page/OpenTrim", "Page/ReadFresh", "<= 1.2");
     for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8", "Trim/Small"})
         PrintMemory(reporter, trim);
+    for (const char* held : {"Page/OpenTrim", "Trim/CornerHeld"})
+        PrintHeld(reporter, held);
     const auto load = reporter.Counters.find("Bmp/Load24");
     if (load != reporter.Counters.end())
         std::printf("Bmp/Load24 allocated %.0f bytes for a picture of %.0f bytes (target: at most "

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# A page scanned at 1200 dpi (9,921 x 14,031 pixels, 418 MB of 24-bit file,
+# content box 8,400 x 12,300) through every command of the real program, one
+# after another: open, save, copy read back from the X clipboard, each preset
+# (refused: the page is larger), the longer side's canvas, copy and save of
+# that canvas. Measures from outside the time from the open dialog's OK to
+# the readouts, and the program's peak working set over the whole road,
+# which must stay within the budget (ORVANE_PEAK_BUDGET_MB, default 2.5 x the
+# largest picture of the road).
+# Arguments: orvane.exe, a folder for the files made.
+set -euo pipefail
+program=$1 work=$2
+rm -rf "$work"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -f "$work"/*.bmp' EXIT
+
+width=9921 height=14031 box_left=700 box_top=900 box_width=8400 box_height=12300
+canvas_bytes=$((12300 * 12300 * 4))
+budget_mb=${ORVANE_PEAK_BUDGET_MB:-$((canvas_bytes * 5 / 2 / 1048576))}
+python3 "$here/tests/e2e/page.py" $width $height $box_left $box_top \
+  $box_width $box_height page.bmp
+
+# Width, height and bit count of a bitmap file, and a pixel's "b g r".
+header() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(30); print(*struct.unpack("<ii",d[18:26]), struct.unpack("<H",d[28:30])[0])' "$1"; }
+pixel() { # file, x, y from the top
+  python3 - "$@" <<'PY'
+import struct, sys
+f = open(sys.argv[1], "rb"); d = f.read(54)
+offset, w, h, bits = struct.unpack("<I", d[10:14])[0], *struct.unpack("<ii", d[18:26]), struct.unpack("<H", d[28:30])[0]
+x, y = int(sys.argv[2]), int(sys.argv[3]); stride = (w * bits // 8 + 3) // 4 * 4
+f.seek(offset + (h - 1 - y) * stride + x * bits // 8); print(*f.read(3))
+PY
+}
+expect_pixels() { # file, then x:y:"b g r" triples
+  local file=$1 spec
+  shift
+  for spec in "$@"; do
+    IFS=: read -r x y want <<<"$spec"
+    [ "$(pixel "$file" "$x" "$y")" = "$want" ] || fail "$file at $x,$y is $(pixel "$file" "$x" "$y"), not $want"
+  done
+}
+
+printf 'ただの文字' | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
+pids+=($!)
+"$here/scripts/wine-exec" --tests "$program" 2>/dev/null &
+pids+=($!)
+window=$(wait_window '^Orvane$' 60)
+[ -n "$window" ] || fail "no Orvane window"
+orvane=$(pgrep -f 'orvane\.exe' | head -n 1)
+sleep 1
+timeout 10 xdotool mousemove --window "$window" 200 120 click 1
+sleep 0.5
+
+# The status bar's picture, to see when the readouts change.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+status_bar() { import -window "$window" -crop "${WIDTH}x14+0+$((HEIGHT - 16))" rgb:- 2>/dev/null | md5sum; }
+# The program paints nothing while it works: the status bar's picture stays
+# what it was when the dialog went, until the readouts are written.
+wait_readouts() { # prints the seconds from now until the status bar settles anew
+  local start=$EPOCHREALTIME stale now previous=""
+  sleep 0.1
+  stale=$(status_bar)
+  for _ in $(seq 2400); do
+    now=$(status_bar)
+    [ "$now" != "$stale" ] && [ "$now" = "$previous" ] && break
+    previous=$now
+    sleep 0.05
+  done
+  echo "$EPOCHREALTIME - $start" | bc
+}
+wait_file() { # path, bytes
+  for _ in $(seq 600); do [ "$(stat -c %s "$1" 2>/dev/null)" = "$2" ] && return; sleep 0.1; done
+  fail "$1 did not reach $2 bytes"
+}
+through_dialog() { # key, title, path
+  keys "$1"
+  [ -n "$(wait_window "$2")" ] || fail "$1 brought no file dialog"
+  timeout 20 xdotool type --delay 10 "$(windows_path "$3")"
+}
+read_clipboard() { # into file, expected width and height
+  for _ in $(seq 300); do
+    timeout 10 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q '^image/bmp$' && break
+    sleep 0.2
+  done
+  timeout 300 xclip -o -selection clipboard -t image/bmp >"$1" || fail "no image/bmp on the clipboard"
+  [ "$(header "$1")" = "$2 $3 32" ] || fail "the clipboard held $(header "$1"), not $2 x $3"
+}
+
+through_dialog o '^(開く|Open)$' "$work/page.bmp"
+timeout 10 xdotool key Return
+echo "open: $(wait_readouts) s from the dialog's OK to the readouts"
+
+through_dialog s '^(名前を付けて保存|Save As)$' "$work/trimmed.bmp"
+keys Return
+wait_file trimmed.bmp $((54 + box_width * 3 * box_height))
+expect_pixels trimmed.bmp "0:0:0 0 255" "1:0:0 0 0" "1:1:255 255 255" "8399:12299:0 0 0"
+
+keys c
+read_clipboard copied.bmp $box_width $box_height
+expect_pixels copied.bmp "0:0:0 0 255" "1:1:255 255 255" "8399:12299:0 0 0"
+rm -f copied.bmp
+
+for preset in 1 2 3 4 5; do
+  keys alt+e m $preset
+  [ -n "$(wait_window '^エラー$' 10)" ] || fail "preset $preset did not refuse the page"
+  keys Return
+done
+
+keys alt+e m
+timeout 10 xdotool key r
+echo "canvas: $(wait_readouts) s to the readouts"
+keys c
+read_clipboard copied.bmp 12300 12300
+# The box centred: 1950 columns of white on each side.
+expect_pixels copied.bmp "0:0:255 255 255" "1949:0:255 255 255" "1950:0:0 0 255" "10349:12299:0 0 0"
+rm -f copied.bmp
+through_dialog s '^(名前を付けて保存|Save As)$' "$work/canvas.bmp"
+keys Return
+wait_file canvas.bmp $((54 + canvas_bytes))
+expect_pixels canvas.bmp "1950:0:0 0 255" "10350:100:255 255 255"
+
+peak_mb=$(($(awk '/^VmHWM/ { print $2 }' "/proc/$orvane/status") / 1024))
+echo "peak working set over the road: $peak_mb MB (budget $budget_mb MB)"
+[ "$peak_mb" -le "$budget_mb" ] || fail "the peak working set $peak_mb MB is over the budget"
+ls "$work" | grep -v '\.\(bmp\|png\|py\)$' | grep . && fail "files left beside the pictures"
+keys alt+F4
+echo "1 passed, 0 failed"
