@@ -44,11 +44,19 @@ void TApplication::ProcessMessages() {
         if (message.message != WM_QUIT) Dispatch(message);
 }
 
+// The box belongs to the window in front of the program (a box of ours
+// while one is open, which is then active again afterwards), else to the
+// main window.
+HWND TApplication::ErrorOwner() const {
+    HWND active = GetActiveWindow();
+    if (active && IsWindowEnabled(active)) return active;
+    return FMainWindow && IsWindow(FMainWindow) ? FMainWindow : nullptr;
+}
+
 void TApplication::ShowException(const std::exception& error) noexcept {
     try {
         const std::wstring text = Widen(ErrorDisplayText(error.what()));
-        MessageBoxW(FMainWindow && IsWindow(FMainWindow) ? FMainWindow : nullptr, text.c_str(),
-                    FTitle.c_str(), MB_OK | MB_ICONSTOP);
+        MessageBoxW(ErrorOwner(), text.c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP);
     } catch (...) {
         // Not even the text could be made: at least say that something failed.
         MessageBoxW(nullptr, L"?", L"Orvane", MB_OK | MB_ICONSTOP);

@@ -35,6 +35,7 @@ public:
 
 private:
     void Dispatch(MSG& message);
+    HWND ErrorOwner() const;
 
     HINSTANCE FInstance = nullptr;
     std::wstring FTitle;

@@ -230,6 +230,53 @@ TEST_F(MainWindow, AClipboardHeldByAnotherProgramIsAnErrorAndChangesNothing) {
     CloseClipboard();
 }
 
+// V with an empty clipboard, then Ctrl+C in the alert while another program
+// holds the clipboard; the error display over the alert is closed, then the
+// alert is closed as given. The boxes as they came to the front.
+std::vector<TSeenBox> CopyFromTheAlertWhileHeld(HWND window, TClipboardHolder::TKind holder,
+                                                const std::function<void(HWND)>& close) {
+    const TClipboardHolder otherProgram(holder);
+    int answered = 0;
+    return WatchBoxes([&] { PressKey(window, 'V'); },
+                      [&](HWND box) {
+                          if (++answered == 1) { // the alert
+                              HoldKeys({VK_CONTROL});
+                              PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, 'C', 0);
+                          } else if (answered == 2) { // the error display over it
+                              HoldKeys({});
+                              PostMessageW(box, WM_COMMAND, IDOK, 0);
+                          } else {
+                              close(box);
+                          }
+                      });
+}
+
+// The error display comes up over the alert, and afterwards the alert still
+// closes every way, leaves nothing behind and gives the main window back.
+TEST_F(MainWindow, AnErrorInsideTheAlertIsShownAndTheAlertStillWorks) {
+    Start();
+    EmptyTheClipboard();
+    const std::string alert = "クリップボードにビットマップがありません。";
+    using enum TClipboardHolder::TKind;
+    for (const auto& [holder, by] : {std::pair{Thread, "thread"}, {Process, "process"}})
+        for (const auto& [way, close] : WaysToCloseABox()) {
+            const std::string name = std::string(way) + ", held by another " + by;
+            const auto boxes = CopyFromTheAlertWhileHeld(Window->Handle(), holder, close);
+            ASSERT_EQ(boxes.size(), 3u) << name;
+            EXPECT_EQ(boxes[0].Text, alert);
+            EXPECT_EQ(boxes[1].Caption, "Orvane");
+            EXPECT_EQ(boxes[1].Text, "クリップボードを開くことができません.");
+            EXPECT_EQ(boxes[2].Text, alert) << "the alert in front again";
+            EXPECT_TRUE(IsWindowEnabled(Window->Handle())) << name;
+            EXPECT_TRUE(BoxesOfThisThread().empty()) << name;
+            // The main window has its shortcut again.
+            const auto again = WatchBoxes([&] { PressKey(Window->Handle(), 'V'); },
+                                          [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); });
+            ASSERT_EQ(again.size(), 1u) << name;
+            EXPECT_EQ(again[0].Text, alert);
+        }
+}
+
 TEST_F(MainWindow, AStopwatchUnwoundByAnErrorWritesNothing) {
     Start();
     Window->StatusBar().SetText(0, "before");
