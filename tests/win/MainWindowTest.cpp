@@ -277,6 +277,18 @@ TEST_F(MainWindow, AnErrorInsideTheAlertIsShownAndTheAlertStillWorks) {
         }
 }
 
+// Short texts go to the panel without the heap, longer ones through it:
+// either way in full, across the boundary too.
+TEST_F(MainWindow, APanelShowsATextOfAnyLength) {
+    Start();
+    for (const int length : {0, 1, 63, 64, 300}) {
+        std::string text;
+        for (int i = 0; i < length; ++i) text += "秒";
+        Window->StatusBar().SetText(0, text);
+        EXPECT_EQ(Panel(0), text) << length;
+    }
+}
+
 TEST_F(MainWindow, AStopwatchUnwoundByAnErrorWritesNothing) {
     Start();
     Window->StatusBar().SetText(0, "before");
