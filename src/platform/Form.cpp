@@ -37,6 +37,7 @@ void TForm::UpdateScrollBars() {
     }
     FPageWidth = fullWidth - (vertical ? barWidth : 0);
     FPageHeight = fullHeight - (horizontal ? barHeight : 0);
+    const int oldX = FScrollX, oldY = FScrollY;
     FScrollX = horizontal ? std::clamp(FScrollX, 0, static_cast<int>(content.cx) - FPageWidth) : 0;
     FScrollY = vertical ? std::clamp(FScrollY, 0, contentHeight - FPageHeight) : 0;
 
@@ -53,6 +54,9 @@ void TForm::UpdateScrollBars() {
     SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
     ShowScrollBar(Handle(), SB_HORZ, horizontal);
     ShowScrollBar(Handle(), SB_VERT, vertical);
+    // A larger window has less to scroll: what is on the screen moves with
+    // the position, or it would show the content where it was.
+    ScrollContent(oldX - FScrollX, oldY - FScrollY);
     FUpdating = false;
     Layout();
 }
@@ -72,6 +76,11 @@ void TForm::ScrollTo(int x, int y) {
     FScrollY = y;
     SetScrollPos(Handle(), SB_HORZ, x, TRUE);
     SetScrollPos(Handle(), SB_VERT, y, TRUE);
+    ScrollContent(dx, dy);
+}
+
+void TForm::ScrollContent(int dx, int dy) {
+    if (dx == 0 && dy == 0) return;
     ScrollWindowEx(Handle(), dx, dy, nullptr, nullptr, nullptr, nullptr,
                    SW_INVALIDATE | SW_ERASE | SW_SCROLLCHILDREN);
 }

@@ -12,6 +12,7 @@
 #include "image/MarginTrim.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
+#include "platform/GdiHandles.h"
 
 namespace {
 
@@ -153,6 +154,75 @@ TEST_F(MainWindow, ALargePictureBringsScrollBarsAndTheWindowKeepsItsSize) {
     GetWindowRect(Window->Handle(), &after);
     EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
+// The pixels of the window's client area: as on the screen now, or painted
+// afresh into memory through WM_PRINTCLIENT.
+std::vector<std::uint32_t> ClientPixels(HWND window, bool onScreen) {
+    RECT client;
+    GetClientRect(window, &client);
+    TPixelFormat format;
+    format.BitCount = 32;
+    const TDibInfo info = DibInfoOf(format, client.right, -client.bottom);
+    void* bits = nullptr;
+    const TOwnedBitmap section(
+        CreateDIBSection(nullptr, info.Info(), DIB_RGB_COLORS, &bits, nullptr, 0));
+    const TMemoryDc dc(CreateCompatibleDC(nullptr));
+    const TSelection selected(dc.get(), section.get());
+    if (onScreen) {
+        const TWindowDc screen(window);
+        BitBlt(dc.get(), 0, 0, client.right, client.bottom, screen.get(), 0, 0, SRCCOPY);
+    } else {
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
+    }
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    return {first, first + client.right * client.bottom};
+}
+
+// Scrolled to the far corner, the window is made larger: the scroll range
+// shrinks, the picture moves, and what is on the screen must be the picture
+// as it is painted now, not pieces of where it was.
+TEST_F(MainWindow, AScrolledWindowMadeLargerShowsThePictureWhole) {
+    Start();
+    const int width = 700, height = 500;
+    TBitmap picture;
+    picture.SetWidth(width);
+    picture.SetHeight(height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixel(x, y,
+                             RgbColor(uint8_t(x % 251), uint8_t(y % 241), uint8_t(x + 3 * y)));
+    PutBitmapOnClipboard(DibSectionOf(picture));
+    PressKey(Window->Handle(), 'V');
+    ASSERT_EQ(Window->ShowImage().Width(), width);
+    SendMessageW(Window->Handle(), WM_HSCROLL, SB_BOTTOM, 0);
+    SendMessageW(Window->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+    UpdateWindow(Window->Handle());
+    const POINT corner = Window->ScrollPosition();
+
+    RECT frame;
+    GetWindowRect(Window->Handle(), &frame);
+    SetWindowPos(Window->Handle(), nullptr, 0, 0, frame.right - frame.left + 150,
+                 frame.bottom - frame.top + 100, SWP_NOMOVE | SWP_NOZORDER);
+    UpdateWindow(Window->Handle());
+    Application.ProcessMessages();
+    const POINT now = Window->ScrollPosition();
+    ASSERT_LT(now.x, corner.x) << "the window is still narrower than the picture";
+    ASSERT_LT(now.y, corner.y);
+
+    // Where the picture is (the status bar lies below it).
+    RECT client;
+    GetClientRect(Window->Handle(), &client);
+    const int shownWidth = std::min<int>(client.right, width - now.x);
+    const int shownHeight = std::min<int>(client.bottom, height - now.y);
+    const auto screen = ClientPixels(Window->Handle(), true);
+    const auto painted = ClientPixels(Window->Handle(), false);
+    int wrong = 0;
+    for (int y = 0; y < shownHeight; ++y)
+        for (int x = 0; x < shownWidth; ++x)
+            wrong += screen[y * client.right + x] != painted[y * client.right + x];
+    EXPECT_EQ(wrong, 0) << "pixels that differ, of " << shownWidth * shownHeight;
 }
 
 TEST_F(MainWindow, APictureAsHighAsTheRoomBelowTheBarNeedsOnlyAVerticalBar) {
