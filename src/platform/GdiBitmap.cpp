@@ -119,13 +119,12 @@ TBitmap BitmapFromHandle(HBITMAP bitmap, HPALETTE palette) {
     }
     TBitmap image(format, width, height, TInitialPixels::Undefined);
     if (image.Empty()) return image;
-    const TDibInfo info = DibInfoOf(format, width, -height);
+    TDibInfo info = DibInfoOf(format, width, -height); // GetDIBits may write into it
     HPALETTE oldPalette = nullptr;
     if (palette && !format.Indexed()) oldPalette = SelectPalette(dc.get(), palette, FALSE);
     // Rows from the top down, straight into the image.
-    const int copied =
-        GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(height), image.MutableScanLine(0),
-                  const_cast<BITMAPINFO*>(info.Info()), DIB_RGB_COLORS);
+    const int copied = GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(height),
+                                 image.MutableScanLine(0), info.Info(), DIB_RGB_COLORS);
     if (oldPalette) SelectPalette(dc.get(), oldPalette, FALSE);
     if (copied != height) throw EOutOfResources();
     return image;
