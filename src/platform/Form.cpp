@@ -2,6 +2,26 @@
 
 #include <algorithm>
 
+#include "platform/GdiHandles.h"
+
+namespace {
+
+// Holds up the flag that keeps the size messages the bars cause from coming
+// back in, and lowers it however the update ends: left up, the bars would
+// never change again.
+class TUpdating {
+public:
+    explicit TUpdating(bool& flag) : FFlag(flag) { FFlag = true; }
+    ~TUpdating() { FFlag = false; }
+    TUpdating(const TUpdating&) = delete;
+    TUpdating& operator=(const TUpdating&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+} // namespace
+
 void TForm::ShowCentred() {
     RECT frame;
     GetWindowRect(Handle(), &frame);
@@ -21,7 +41,14 @@ void TForm::ContentChanged() {
 // Decides both bars together: showing one narrows the room for the other.
 void TForm::UpdateScrollBars() {
     if (FUpdating) return;
-    FUpdating = true;
+    {
+        const TUpdating updating(FUpdating);
+        UpdateBars();
+    }
+    Layout();
+}
+
+void TForm::UpdateBars() {
     RECT client;
     GetClientRect(Handle(), &client);
     const LONG style = GetWindowLongW(Handle(), GWL_STYLE);
@@ -57,8 +84,6 @@ void TForm::UpdateScrollBars() {
     // A larger window has less to scroll: what is on the screen moves with
     // the position, or it would show the content where it was.
     ScrollContent(oldX - FScrollX, oldY - FScrollY);
-    FUpdating = false;
-    Layout();
 }
 
 void TForm::Layout() {
@@ -141,10 +166,8 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(Handle(), &paint);
-        PaintContent(dc, {-FScrollX, -FScrollY}, paint.rcPaint);
-        EndPaint(Handle(), &paint);
+        const TPaintDc paint(Handle());
+        PaintContent(paint.get(), {-FScrollX, -FScrollY}, paint.Dirty());
         return 0;
     }
     case WM_PRINTCLIENT: {

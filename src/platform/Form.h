@@ -29,6 +29,7 @@ protected:
 
 private:
     void UpdateScrollBars();
+    void UpdateBars();
     void ScrollTo(int x, int y);
     void ScrollContent(int dx, int dy);
     int NewPosition(int bar, WPARAM request, int current) const;
