@@ -83,7 +83,12 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND box, UINT message, WPARAM wParam,
                                        LPARAM lParam) noexcept;
     void Create();
+    struct TPlace {
+        int X, Y, Width, Height;
+    };
     void Lay();
+    HWND AddControl(const wchar_t* className, const wchar_t* text, DWORD style, TPlace place,
+                    int id) const;
     void DisableOtherWindows();
     std::optional<int> Loop();
     void Handle(MSG& message) noexcept;
@@ -218,24 +223,18 @@ void TAlertBox::Lay() {
         std::max(textLeft + static_cast<int>(measured.right) + margin, buttonWidth + 2 * margin);
     const int clientHeight = margin + textHeight + gap * 2 + buttonHeight + margin;
 
-    const HINSTANCE instance = Application.Instance();
     if (FLook.Icon) {
-        HWND icon = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, margin,
-                                    margin, iconSize, iconSize, FBox,
-                                    reinterpret_cast<HMENU>(iconId), instance, nullptr);
+        HWND icon =
+            AddControl(L"STATIC", nullptr, SS_ICON, {margin, margin, iconSize, iconSize}, iconId);
         SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, FLook.Icon)),
                      0);
     }
-    HWND label = CreateWindowExW(0, L"STATIC", message.c_str(),
-                                 WS_CHILD | WS_VISIBLE | SS_LEFT | SS_EDITCONTROL, textLeft, margin,
-                                 measured.right, measured.bottom, FBox,
-                                 reinterpret_cast<HMENU>(textId), instance, nullptr);
-    HWND button = CreateWindowExW(
-        0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-        (clientWidth - buttonWidth) / 2, clientHeight - margin - buttonHeight, buttonWidth,
-        buttonHeight, FBox, reinterpret_cast<HMENU>(IDOK), instance, nullptr);
-    for (HWND control : {label, button})
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.get()), FALSE);
+    AddControl(L"STATIC", message.c_str(), SS_LEFT | SS_EDITCONTROL,
+               {textLeft, margin, measured.right, measured.bottom}, textId);
+    AddControl(L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON,
+               {(clientWidth - buttonWidth) / 2, clientHeight - margin - buttonHeight, buttonWidth,
+                buttonHeight},
+               IDOK);
     SetWindowTextW(FBox, Widen(FCaption).c_str());
 
     RECT frame{0, 0, clientWidth, clientHeight};
@@ -244,6 +243,19 @@ void TAlertBox::Lay() {
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     SetWindowPos(FBox, HWND_TOP, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, 0);
+}
+
+// A visible child in the box's font; a box without one of its controls
+// would not be the box.
+HWND TAlertBox::AddControl(const wchar_t* className, const wchar_t* text, DWORD style, TPlace place,
+                           int id) const {
+    HWND control = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, place.X,
+                                   place.Y, place.Width, place.Height, FBox,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   Application.Instance(), nullptr);
+    if (!control) throw EOutOfResources();
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.get()), FALSE);
+    return control;
 }
 
 INT_PTR CALLBACK TAlertBox::DialogProc(HWND box, UINT message, WPARAM wParam,
