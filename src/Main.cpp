@@ -29,6 +29,15 @@ TWaitTest::~TWaitTest() {
 
 TOrvanePreviewWindow::TOrvanePreviewWindow() {
     OrvanePreviewWindow = this;
+    try {
+        Build();
+    } catch (...) {
+        OrvanePreviewWindow = nullptr; // a window that could not be made is nobody's
+        throw;
+    }
+}
+
+void TOrvanePreviewWindow::Build() {
     {
         const TWindowDc screen(nullptr);
         FDpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
@@ -47,8 +56,15 @@ TOrvanePreviewWindow::TOrvanePreviewWindow() {
     menu.release(); // the window's: destroyed with it
     FStatusBar.Create(Handle(), {Scaled(175)}, FFont.get());
     FShortcuts.reset(CreateMainShortcuts());
-    Application.SetMainWindow(Handle(), FShortcuts.get());
     ContentChanged();
+    Application.SetMainWindow(Handle(), FShortcuts.get()); // last: nothing after it can fail
+}
+
+// Nothing may reach the window or its shortcuts once it is gone.
+TOrvanePreviewWindow::~TOrvanePreviewWindow() {
+    if (OrvanePreviewWindow == this) OrvanePreviewWindow = nullptr;
+    if (Handle() && Application.MainWindow() == Handle())
+        Application.SetMainWindow(nullptr, nullptr);
 }
 
 // The layout follows the screen's dots per inch; pictures stay 1:1.
