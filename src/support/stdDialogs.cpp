@@ -80,18 +80,19 @@ public:
     void Run();
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND box, UINT message, WPARAM wParam,
-                                       LPARAM lParam) noexcept;
-    void Create();
     struct TPlace {
         int X, Y, Width, Height;
     };
+
+    static INT_PTR CALLBACK DialogProc(HWND box, UINT message, WPARAM wParam,
+                                       LPARAM lParam) noexcept;
+    void Create();
     void Lay();
     HWND AddControl(const wchar_t* className, const wchar_t* text, DWORD style, TPlace place,
                     int id) const;
     void DisableOtherWindows();
     std::optional<int> Loop();
-    void Handle(MSG& message) noexcept;
+    void Process(MSG& message) noexcept;
     void Finish() noexcept;
     void CopyText() const;
     bool IsCopyKey(const MSG& message) const;
@@ -144,13 +145,13 @@ std::optional<int> TAlertBox::Loop() {
     MSG message;
     while (!FClosed) {
         if (GetMessageW(&message, nullptr, 0, 0) <= 0) return static_cast<int>(message.wParam);
-        Handle(message);
+        Process(message);
     }
     return std::nullopt;
 }
 
 // An error in the box's own work is shown, and the box carries on.
-void TAlertBox::Handle(MSG& message) noexcept {
+void TAlertBox::Process(MSG& message) noexcept {
     try {
         if (IsCopyKey(message)) {
             CopyText();
