@@ -30,6 +30,15 @@ TWaitTest::~TWaitTest() {
 
 TOrvanePreviewWindow::TOrvanePreviewWindow() {
     OrvanePreviewWindow = this;
+    try {
+        Build();
+    } catch (...) {
+        OrvanePreviewWindow = nullptr; // a window that could not be made is nobody's
+        throw;
+    }
+}
+
+void TOrvanePreviewWindow::Build() {
     {
         const TWindowDc screen(nullptr);
         FDpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
@@ -40,13 +49,23 @@ TOrvanePreviewWindow::TOrvanePreviewWindow() {
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                             DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック"));
     const wchar_t* windowClass = RegisterWindowClass(L"TOrvanePreviewWindow");
+    // Ours until the window has it; a failed window may have taken it along,
+    // and destroying it once more then just fails.
+    TOwnedMenu menu = CreateMainMenuBar();
     CreateHandle(windowClass, L"Orvane", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTEXTHELP,
-                 CW_USEDEFAULT, CW_USEDEFAULT, Scaled(263), Scaled(194), nullptr,
-                 CreateMainMenuBar());
+                 CW_USEDEFAULT, CW_USEDEFAULT, Scaled(263), Scaled(194), nullptr, menu.get());
+    menu.release(); // the window's: destroyed with it
     FStatusBar.Create(Handle(), {Scaled(175)}, FFont.get());
     FShortcuts.reset(CreateMainShortcuts());
-    Application.SetMainWindow(Handle(), FShortcuts.get());
     ContentChanged();
+    Application.SetMainWindow(Handle(), FShortcuts.get()); // last: nothing after it can fail
+}
+
+// Nothing may reach the window or its shortcuts once it is gone.
+TOrvanePreviewWindow::~TOrvanePreviewWindow() {
+    if (OrvanePreviewWindow == this) OrvanePreviewWindow = nullptr;
+    if (Handle() && Application.MainWindow() == Handle())
+        Application.SetMainWindow(nullptr, nullptr);
 }
 
 // The layout follows the screen's dots per inch; pictures stay 1:1.

@@ -35,6 +35,7 @@ private:
 class TOrvanePreviewWindow : public TForm {
 public:
     TOrvanePreviewWindow();
+    ~TOrvanePreviewWindow() override;
 
     // The creation handler: the clipboard's bitmap, if any, without complaint.
     void FormCreate();
@@ -69,6 +70,7 @@ protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void Build();
     int Scaled(int pixels) const;
     void CreateMainMenu();
     void ShowPicture(const TBitmap& image);

@@ -1,6 +1,7 @@
 #include "MainMenu.h"
 
 #include <iterator>
+#include <utility>
 
 #include "platform/Errors.h"
 
@@ -28,27 +29,39 @@ constexpr TItem makeSpaceItems[] = {
     {L"12&8*128", cmMakeSpace5, 128}, {L"大きいほうに合わせる(&R)", cmSameRarge, 0},
 };
 
-HMENU Popup(const TItem* items, std::size_t count) {
-    HMENU menu = CreatePopupMenu();
+TOwnedMenu NewMenu(HMENU menu) {
     if (!menu) throw EOutOfResources();
+    return TOwnedMenu(menu);
+}
+
+void Append(HMENU menu, UINT flags, UINT_PTR id, const wchar_t* caption) {
+    if (!AppendMenuW(menu, flags, id, caption)) throw EOutOfResources();
+}
+
+// A submenu stays ours until it is attached, so that it is destroyed when
+// building the menus fails before that.
+void AppendPopup(HMENU menu, TOwnedMenu popup, const wchar_t* caption) {
+    Append(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup.get()), caption);
+    popup.release(); // destroyed with menu from now on
+}
+
+TOwnedMenu Popup(const TItem* items, std::size_t count) {
+    TOwnedMenu menu = NewMenu(CreatePopupMenu());
     for (std::size_t i = 0; i < count; ++i)
-        AppendMenuW(menu, items[i].Caption ? MF_STRING : MF_SEPARATOR, items[i].Command,
-                    items[i].Caption);
+        Append(menu.get(), items[i].Caption ? MF_STRING : MF_SEPARATOR, items[i].Command,
+               items[i].Caption);
     return menu;
 }
 
 } // namespace
 
-HMENU CreateMainMenuBar() {
-    HMENU bar = CreateMenu();
-    if (!bar) throw EOutOfResources();
-    HMENU editMenu = CreatePopupMenu();
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(Popup(fileItems, std::size(fileItems))),
-                L"ファイル(&F)");
-    AppendMenuW(editMenu, MF_POPUP,
-                reinterpret_cast<UINT_PTR>(Popup(makeSpaceItems, std::size(makeSpaceItems))),
+TOwnedMenu CreateMainMenuBar() {
+    TOwnedMenu bar = NewMenu(CreateMenu());
+    AppendPopup(bar.get(), Popup(fileItems, std::size(fileItems)), L"ファイル(&F)");
+    TOwnedMenu editMenu = NewMenu(CreatePopupMenu());
+    AppendPopup(editMenu.get(), Popup(makeSpaceItems, std::size(makeSpaceItems)),
                 L"周囲に余白を作る（&M）");
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(editMenu), L"編集(&E)");
+    AppendPopup(bar.get(), std::move(editMenu), L"編集(&E)");
     return bar;
 }
 

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "platform/GdiHandles.h"
+
 enum TMenuCommand : WORD {
     cmOpenBitmap = 100,
     cmRecheckClipboard,
@@ -18,8 +20,8 @@ enum TMenuCommand : WORD {
     cmSameRarge,
 };
 
-// The menu bar with every item.
-HMENU CreateMainMenuBar();
+// The menu bar with every item; nothing is left over when it cannot be made.
+TOwnedMenu CreateMainMenuBar();
 // The shortcuts: O, V, S and C alone, Alt+F4.
 HACCEL CreateMainShortcuts();
 // The Tag of an item (the canvas side of the MakeSpace items), else 0.

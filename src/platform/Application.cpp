@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 
+#include <new>
 #include <stdexcept>
+#include <string>
 
 #include "platform/ErrorDisplayText.h"
 #include "platform/WideText.h"
@@ -44,15 +46,30 @@ void TApplication::ProcessMessages() {
         if (message.message != WM_QUIT) Dispatch(message);
 }
 
+// The box belongs to the window in front of the program (a box of ours
+// while one is open, which is then active again afterwards), else to the
+// main window.
+HWND TApplication::ErrorOwner() const {
+    HWND active = GetActiveWindow();
+    if (active && IsWindowEnabled(active)) return active;
+    return FMainWindow && IsWindow(FMainWindow) ? FMainWindow : nullptr;
+}
+
 void TApplication::ShowException(const std::exception& error) noexcept {
-    try {
-        const std::wstring text = Widen(ErrorDisplayText(error.what()));
-        MessageBoxW(FMainWindow && IsWindow(FMainWindow) ? FMainWindow : nullptr, text.c_str(),
-                    FTitle.c_str(), MB_OK | MB_ICONSTOP);
-    } catch (...) {
-        // Not even the text could be made: at least say that something failed.
-        MessageBoxW(nullptr, L"?", L"Orvane", MB_OK | MB_ICONSTOP);
+    // Out of memory reads as the platform's own error wherever it came from
+    // (a container, a string), and its text needs no memory to show.
+    static constexpr const wchar_t* outOfMemory = L"メモリが不足しています.";
+    const wchar_t* text = outOfMemory;
+    std::wstring message;
+    if (!dynamic_cast<const std::bad_alloc*>(&error)) {
+        try {
+            message = Widen(ErrorDisplayText(error.what()));
+            text = message.c_str();
+        } catch (...) {
+            // No memory even for the text.
+        }
     }
+    MessageBoxW(ErrorOwner(), text, FTitle.c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void TApplication::ShowCurrentException() noexcept {

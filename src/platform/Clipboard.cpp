@@ -4,12 +4,24 @@
 #include "platform/GdiBitmap.h"
 #include "platform/GdiHandles.h"
 
+namespace {
+
+EClipboardError CannotOpen() {
+    return EClipboardError("クリップボードを開くことができません");
+}
+
+} // namespace
+
 TClipboardSession::TClipboardSession(HWND owner) {
-    if (!OpenClipboard(owner)) throw EClipboardError("クリップボードを開くことができません");
+    if (!OpenClipboard(owner)) throw CannotOpen();
 }
 
 TClipboardSession::~TClipboardSession() {
     CloseClipboard();
+}
+
+void TClipboardSession::Empty() const {
+    if (!EmptyClipboard()) throw CannotOpen();
 }
 
 bool ClipboardHasFormat(UINT format) {
@@ -29,7 +41,7 @@ void WriteClipboardBitmap(HWND owner, const TBitmap& image) {
     TOwnedBitmap bitmap(image.Empty() ? nullptr : DeviceBitmapOf(image));
     TOwnedPalette palette(PaletteOf(image.Format()));
     const TClipboardSession session(owner);
-    if (!EmptyClipboard()) throw EClipboardError("クリップボードを開くことができません");
+    session.Empty();
     if (!bitmap) return;
     // Each handle is the clipboard's once it has been placed, not before.
     if (!SetClipboardData(CF_BITMAP, bitmap.get())) throw EOutOfResources();

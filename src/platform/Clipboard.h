@@ -13,6 +13,10 @@ public:
     ~TClipboardSession();
     TClipboardSession(const TClipboardSession&) = delete;
     TClipboardSession& operator=(const TClipboardSession&) = delete;
+
+    // Empties the clipboard and makes our window its owner; raises
+    // EClipboardError when the system refuses.
+    void Empty() const;
 };
 
 // Whether the clipboard offers a format; the clipboard is not opened for it.

@@ -2,6 +2,26 @@
 
 #include <algorithm>
 
+#include "platform/GdiHandles.h"
+
+namespace {
+
+// Holds up the flag that keeps the size messages the bars cause from coming
+// back in, and lowers it however the update ends: left up, the bars would
+// never change again.
+class TUpdating {
+public:
+    explicit TUpdating(bool& flag) : FFlag(flag) { FFlag = true; }
+    ~TUpdating() { FFlag = false; }
+    TUpdating(const TUpdating&) = delete;
+    TUpdating& operator=(const TUpdating&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+} // namespace
+
 void TForm::ShowCentred() {
     RECT frame;
     GetWindowRect(Handle(), &frame);
@@ -21,7 +41,14 @@ void TForm::ContentChanged() {
 // Decides both bars together: showing one narrows the room for the other.
 void TForm::UpdateScrollBars() {
     if (FUpdating) return;
-    FUpdating = true;
+    {
+        const TUpdating updating(FUpdating);
+        UpdateBars();
+    }
+    Layout();
+}
+
+void TForm::UpdateBars() {
     RECT client;
     GetClientRect(Handle(), &client);
     const LONG style = GetWindowLongW(Handle(), GWL_STYLE);
@@ -37,6 +64,7 @@ void TForm::UpdateScrollBars() {
     }
     FPageWidth = fullWidth - (vertical ? barWidth : 0);
     FPageHeight = fullHeight - (horizontal ? barHeight : 0);
+    const int oldX = FScrollX, oldY = FScrollY;
     FScrollX = horizontal ? std::clamp(FScrollX, 0, static_cast<int>(content.cx) - FPageWidth) : 0;
     FScrollY = vertical ? std::clamp(FScrollY, 0, contentHeight - FPageHeight) : 0;
 
@@ -53,8 +81,9 @@ void TForm::UpdateScrollBars() {
     SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
     ShowScrollBar(Handle(), SB_HORZ, horizontal);
     ShowScrollBar(Handle(), SB_VERT, vertical);
-    FUpdating = false;
-    Layout();
+    // A larger window has less to scroll: what is on the screen moves with
+    // the position, or it would show the content where it was.
+    ScrollContent(oldX - FScrollX, oldY - FScrollY);
 }
 
 void TForm::Layout() {
@@ -72,6 +101,11 @@ void TForm::ScrollTo(int x, int y) {
     FScrollY = y;
     SetScrollPos(Handle(), SB_HORZ, x, TRUE);
     SetScrollPos(Handle(), SB_VERT, y, TRUE);
+    ScrollContent(dx, dy);
+}
+
+void TForm::ScrollContent(int dx, int dy) {
+    if (dx == 0 && dy == 0) return;
     ScrollWindowEx(Handle(), dx, dy, nullptr, nullptr, nullptr, nullptr,
                    SW_INVALIDATE | SW_ERASE | SW_SCROLLCHILDREN);
 }
@@ -175,10 +209,8 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (ScrollByKey(wParam)) return 0;
         return TWindow::HandleMessage(message, wParam, lParam);
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(Handle(), &paint);
-        PaintContent(dc, {-FScrollX, -FScrollY}, paint.rcPaint);
-        EndPaint(Handle(), &paint);
+        const TPaintDc paint(Handle());
+        PaintContent(paint.get(), {-FScrollX, -FScrollY}, paint.Dirty());
         return 0;
     }
     case WM_PRINTCLIENT: {

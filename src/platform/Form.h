@@ -32,7 +32,9 @@ protected:
 
 private:
     void UpdateScrollBars();
+    void UpdateBars();
     void ScrollTo(int x, int y);
+    void ScrollContent(int dx, int dy);
     int NewPosition(int bar, WPARAM request, int current) const;
     int ScrollLimit(int bar) const;
     bool ScrollByKey(WPARAM key);

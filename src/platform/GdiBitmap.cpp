@@ -141,8 +141,8 @@ bool ReadRows(HDC dc, HBITMAP bitmap, TBitmap& image) {
         const int rows = image.RowsInBandFrom(y);
         std::uint8_t* first = image.MutableScanLine(y);
         const auto start = static_cast<UINT>(height - y - rows);
-        if (GetDIBits(dc, bitmap, start, static_cast<UINT>(rows), first,
-                      reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS) != rows)
+        if (GetDIBits(dc, bitmap, start, static_cast<UINT>(rows), first, info.Info(),
+                      DIB_RGB_COLORS) != rows)
             return false;
         ReverseRows(first, rows, image.Stride());
         y += rows;

@@ -12,6 +12,8 @@ struct TDibInfo {
     BITMAPINFOHEADER Header;
     RGBQUAD Colors[256];
     const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(this); }
+    // For the calls that write the masks or the colour table back (GetDIBits).
+    BITMAPINFO* Info() { return reinterpret_cast<BITMAPINFO*>(this); }
 };
 TDibInfo DibInfoOf(const TPixelFormat& format, int width, int height);
 

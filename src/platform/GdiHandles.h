@@ -42,6 +42,23 @@ private:
     HDC FDc;
 };
 
+// A window's painting, from BeginPaint to EndPaint (which an error in the
+// painting must not skip).
+class TPaintDc {
+public:
+    explicit TPaintDc(HWND window) : FWindow(window), FDc(BeginPaint(window, &FPaint)) {}
+    ~TPaintDc() { EndPaint(FWindow, &FPaint); }
+    TPaintDc(const TPaintDc&) = delete;
+    TPaintDc& operator=(const TPaintDc&) = delete;
+    HDC get() const { return FDc; }
+    const RECT& Dirty() const { return FPaint.rcPaint; }
+
+private:
+    HWND FWindow;
+    PAINTSTRUCT FPaint{};
+    HDC FDc;
+};
+
 // An object selected into a device context until the end of the scope.
 class TSelection {
 public:

@@ -1,11 +1,15 @@
 #include "platform/PictureView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/GdiBitmap.h"
 
 void TPictureView::SetPicture(const TBitmap& image) {
-    FPicture = image;
+    // The copy is made in full before the picture shown is let go of, so that
+    // running out of memory on the way leaves the view as it was.
+    TBitmap copy = image;
+    FPicture = std::move(copy);
     if (image.Width() > 0 && image.Height() > 0) {
         FWidth = image.Width();
         FHeight = image.Height();

@@ -22,7 +22,8 @@ public:
 
     bool HasPicture() const { return FPicture.has_value(); }
     const TBitmap& Picture() const { return *FPicture; }
-    // Holds a copy of image from now on.
+    // Holds a copy of image from now on; when the copy cannot be made, the
+    // view stays as it was.
     void SetPicture(const TBitmap& image);
 
     // Paints what of the view lies in dirty, the form's origin at origin.

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <iterator>
+
 #include "platform/Application.h"
 #include "platform/Errors.h"
 #include "platform/WideText.h"
@@ -10,8 +12,12 @@ TStatusBar::~TStatusBar() {
     if (FHandle && IsWindow(FHandle)) DestroyWindow(FHandle);
 }
 
-void TStatusBar::Create(HWND parent, std::vector<int> panelWidths, HFONT font) {
-    FPanelWidths = std::move(panelWidths);
+void TStatusBar::Create(HWND parent, const std::vector<int>& panelWidths, HFONT font) {
+    // The right ends, worked out once: placing the bar needs no memory, so
+    // that it cannot fail after a new picture has been shown.
+    int right = 0;
+    for (const int width : panelWidths) FPanelRights.push_back(right += width);
+    FPanelRights.push_back(-1); // the last panel reaches the right end
     // Placed by its owner (it sits at the bottom of the scrolled area, not of
     // the window), so none of the bar's own sizing.
     FHandle =
@@ -24,17 +30,28 @@ void TStatusBar::Create(HWND parent, std::vector<int> panelWidths, HFONT font) {
 
 void TStatusBar::Place(int x, int y, int width, int height) {
     MoveWindow(FHandle, x, y, width, height, TRUE);
-    std::vector<int> rights;
-    int right = 0;
-    for (const int w : FPanelWidths) rights.push_back(right += w);
-    rights.push_back(-1); // the last panel reaches the right end
-    SendMessageW(FHandle, SB_SETPARTS, rights.size(), reinterpret_cast<LPARAM>(rights.data()));
+    SendMessageW(FHandle, SB_SETPARTS, FPanelRights.size(),
+                 reinterpret_cast<LPARAM>(FPanelRights.data()));
 }
 
 void TStatusBar::SetText(int panel, const std::string& text) {
-    const std::wstring wide = Widen(text);
-    SendMessageW(FHandle, SB_SETTEXTW, static_cast<WPARAM>(panel),
-                 reinterpret_cast<LPARAM>(wide.c_str()));
+    // A readout (always short) is converted on the stack: writing it after a
+    // new picture has been shown cannot run out of memory.
+    wchar_t readout[64];
+    const int length =
+        text.empty() ? 0
+                     : MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           readout, static_cast<int>(std::size(readout)) - 1);
+    if (length > 0 || text.empty()) {
+        readout[length] = L'\0';
+        SendText(panel, readout);
+        return;
+    }
+    SendText(panel, Widen(text).c_str());
+}
+
+void TStatusBar::SendText(int panel, const wchar_t* text) {
+    SendMessageW(FHandle, SB_SETTEXTW, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(text));
 }
 
 std::string TStatusBar::Text(int panel) const {

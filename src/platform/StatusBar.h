@@ -14,13 +14,15 @@ public:
     TStatusBar(const TStatusBar&) = delete;
     TStatusBar& operator=(const TStatusBar&) = delete;
 
-    void Create(HWND parent, std::vector<int> panelWidths, HFONT font);
+    void Create(HWND parent, const std::vector<int>& panelWidths, HFONT font);
     HWND Handle() const { return FHandle; }
     void Place(int x, int y, int width, int height);
     void SetText(int panel, const std::string& text);
     std::string Text(int panel) const;
 
 private:
+    void SendText(int panel, const wchar_t* text);
+
     HWND FHandle = nullptr;
-    std::vector<int> FPanelWidths;
+    std::vector<int> FPanelRights;
 };

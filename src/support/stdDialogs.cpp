@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/Application.h"
@@ -38,37 +41,82 @@ TKindLook LookOf(TAlertKind kind) {
 
 constexpr int textId = 100, iconId = 101;
 
-BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM list) {
-    auto& windows = *reinterpret_cast<std::vector<HWND>*>(list);
-    if (IsWindowVisible(window) && IsWindowEnabled(window)) windows.push_back(window);
-    return TRUE;
+struct TWindowList {
+    std::vector<HWND> Windows;
+    bool Complete = true;
+};
+
+BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM list) noexcept {
+    auto& found = *reinterpret_cast<TWindowList*>(list);
+    try {
+        if (IsWindowVisible(window) && IsWindowEnabled(window)) found.Windows.push_back(window);
+        return TRUE;
+    } catch (...) { // no room for the list: the caller raises the error
+        found.Complete = false;
+        return FALSE;
+    }
 }
 
-// The box: a dialog made in memory, laid out when it starts.
+std::vector<HWND> EnabledWindowsOfThisThread() {
+    TWindowList found;
+    EnumThreadWindows(GetCurrentThreadId(), CollectEnabledWindow, reinterpret_cast<LPARAM>(&found));
+    if (!found.Complete) throw EOutOfMemory();
+    return std::move(found.Windows);
+}
+
+// The box: a dialog made in memory, laid out when it starts. However it ends
+// (closed, a request to quit, an error), the windows it disabled are enabled
+// again and the box is destroyed before the object goes.
 class TAlertBox {
 public:
     TAlertBox(std::string message, TAlertKind kind)
         : FMessage(std::move(message)), FLook(LookOf(kind)) {
         FCaption = FLook.Caption ? FLook.Caption : Narrow(Application.Title());
     }
+    ~TAlertBox() { Finish(); }
+    TAlertBox(const TAlertBox&) = delete;
+    TAlertBox& operator=(const TAlertBox&) = delete;
 
     void Run();
 
 private:
+    struct TPlace {
+        int X, Y, Width, Height;
+    };
+
     static INT_PTR CALLBACK DialogProc(HWND box, UINT message, WPARAM wParam,
                                        LPARAM lParam) noexcept;
+    void Create();
     void Lay();
+    HWND AddControl(const wchar_t* className, const wchar_t* text, DWORD style, TPlace place,
+                    int id) const;
+    void DisableOtherWindows();
+    std::optional<int> Loop();
+    void Process(MSG& message) noexcept;
+    void Finish() noexcept;
     void CopyText() const;
     bool IsCopyKey(const MSG& message) const;
 
     std::string FMessage, FCaption;
     TKindLook FLook;
-    HWND FBox = nullptr;
+    HWND FBox = nullptr; // null again once the box is destroyed
     TOwnedFont FFont;
+    std::vector<HWND> FDisabled;
+    std::exception_ptr FLayFailure;
     bool FClosed = false;
 };
 
 void TAlertBox::Run() {
+    Create();
+    DisableOtherWindows();
+    ShowWindow(FBox, SW_SHOW);
+    SetFocus(GetDlgItem(FBox, IDOK));
+    const std::optional<int> quit = Loop();
+    Finish();
+    if (quit) PostQuitMessage(*quit); // for the loop that ends the program
+}
+
+void TAlertBox::Create() {
     // One empty dialog template; the controls come in Lay().
     struct alignas(4) {
         DLGTEMPLATE Template;
@@ -78,39 +126,52 @@ void TAlertBox::Run() {
     HWND owner = GetActiveWindow();
     if (owner) owner = GetAncestor(owner, GA_ROOT);
     if (owner == GetDesktopWindow()) owner = nullptr;
-    FBox = CreateDialogIndirectParamW(Application.Instance(), &layout.Template, owner, DialogProc,
-                                      reinterpret_cast<LPARAM>(this));
-    if (!FBox) throw EOutOfResources();
+    if (!CreateDialogIndirectParamW(Application.Instance(), &layout.Template, owner, DialogProc,
+                                    reinterpret_cast<LPARAM>(this)))
+        throw EOutOfResources();
+    // A box that could not be laid out is not shown: its error goes on.
+    if (FLayFailure) std::rethrow_exception(std::exchange(FLayFailure, nullptr));
+}
 
-    // Every other window of the program waits while the box is open.
-    std::vector<HWND> disabled;
-    EnumThreadWindows(GetCurrentThreadId(), CollectEnabledWindow,
-                      reinterpret_cast<LPARAM>(&disabled));
-    std::erase(disabled, FBox);
-    for (HWND window : disabled) EnableWindow(window, FALSE);
+// Every other window of the program waits while the box is open.
+void TAlertBox::DisableOtherWindows() {
+    FDisabled = EnabledWindowsOfThisThread();
+    std::erase(FDisabled, FBox);
+    for (HWND window : FDisabled) EnableWindow(window, FALSE);
+}
 
-    ShowWindow(FBox, SW_SHOW);
-    SetFocus(GetDlgItem(FBox, IDOK));
+// Until the box is closed; the exit code when the program is asked to quit.
+std::optional<int> TAlertBox::Loop() {
     MSG message;
-    bool quit = false;
     while (!FClosed) {
-        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
-            quit = true;
-            break;
-        }
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0) return static_cast<int>(message.wParam);
+        Process(message);
+    }
+    return std::nullopt;
+}
+
+// An error in the box's own work is shown, and the box carries on.
+void TAlertBox::Process(MSG& message) noexcept {
+    try {
         if (IsCopyKey(message)) {
             CopyText();
-            continue;
+            return;
         }
-        if (!IsDialogMessageW(FBox, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+    } catch (...) {
+        Application.ShowCurrentException();
+        return;
     }
+    if (!FBox || !IsDialogMessageW(FBox, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void TAlertBox::Finish() noexcept {
     // Enabled again before the box goes, so that focus returns to them.
-    for (HWND window : disabled) EnableWindow(window, TRUE);
-    DestroyWindow(FBox);
-    if (quit) PostQuitMessage(static_cast<int>(message.wParam));
+    for (HWND window : FDisabled) EnableWindow(window, TRUE);
+    FDisabled.clear();
+    if (FBox) DestroyWindow(FBox);
 }
 
 bool TAlertBox::IsCopyKey(const MSG& message) const {
@@ -125,10 +186,12 @@ void TAlertBox::CopyText() const {
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     TOwnedGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
     if (!memory) throw EOutOfMemory();
-    std::memcpy(GlobalLock(memory.get()), text.c_str(), bytes);
+    void* locked = GlobalLock(memory.get());
+    if (!locked) throw EOutOfMemory();
+    std::memcpy(locked, text.c_str(), bytes);
     GlobalUnlock(memory.get());
     const TClipboardSession clipboard(FBox);
-    EmptyClipboard();
+    clipboard.Empty();
     if (SetClipboardData(CF_UNICODETEXT, memory.get())) memory.release(); // the clipboard's now
 }
 
@@ -161,24 +224,18 @@ void TAlertBox::Lay() {
         std::max(textLeft + static_cast<int>(measured.right) + margin, buttonWidth + 2 * margin);
     const int clientHeight = margin + textHeight + gap * 2 + buttonHeight + margin;
 
-    const HINSTANCE instance = Application.Instance();
     if (FLook.Icon) {
-        HWND icon = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, margin,
-                                    margin, iconSize, iconSize, FBox,
-                                    reinterpret_cast<HMENU>(iconId), instance, nullptr);
+        HWND icon =
+            AddControl(L"STATIC", nullptr, SS_ICON, {margin, margin, iconSize, iconSize}, iconId);
         SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, FLook.Icon)),
                      0);
     }
-    HWND label = CreateWindowExW(0, L"STATIC", message.c_str(),
-                                 WS_CHILD | WS_VISIBLE | SS_LEFT | SS_EDITCONTROL, textLeft, margin,
-                                 measured.right, measured.bottom, FBox,
-                                 reinterpret_cast<HMENU>(textId), instance, nullptr);
-    HWND button = CreateWindowExW(
-        0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-        (clientWidth - buttonWidth) / 2, clientHeight - margin - buttonHeight, buttonWidth,
-        buttonHeight, FBox, reinterpret_cast<HMENU>(IDOK), instance, nullptr);
-    for (HWND control : {label, button})
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.get()), FALSE);
+    AddControl(L"STATIC", message.c_str(), SS_LEFT | SS_EDITCONTROL,
+               {textLeft, margin, measured.right, measured.bottom}, textId);
+    AddControl(L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON,
+               {(clientWidth - buttonWidth) / 2, clientHeight - margin - buttonHeight, buttonWidth,
+                buttonHeight},
+               IDOK);
     SetWindowTextW(FBox, Widen(FCaption).c_str());
 
     RECT frame{0, 0, clientWidth, clientHeight};
@@ -189,30 +246,50 @@ void TAlertBox::Lay() {
                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, 0);
 }
 
+// A visible child in the box's font; a box without one of its controls
+// would not be the box.
+HWND TAlertBox::AddControl(const wchar_t* className, const wchar_t* text, DWORD style, TPlace place,
+                           int id) const {
+    HWND control = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, place.X,
+                                   place.Y, place.Width, place.Height, FBox,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   Application.Instance(), nullptr);
+    if (!control) throw EOutOfResources();
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.get()), FALSE);
+    return control;
+}
+
 INT_PTR CALLBACK TAlertBox::DialogProc(HWND box, UINT message, WPARAM wParam,
                                        LPARAM lParam) noexcept {
-    try {
-        if (message == WM_INITDIALOG) {
-            auto* self = reinterpret_cast<TAlertBox*>(lParam);
-            SetWindowLongPtrW(box, DWLP_USER, lParam);
-            self->FBox = box;
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<TAlertBox*>(lParam);
+        SetWindowLongPtrW(box, DWLP_USER, lParam);
+        self->FBox = box;
+        try {
             self->Lay();
-            return FALSE; // focus is set by Run
+        } catch (...) {
+            self->FLayFailure = std::current_exception(); // raised by Create
         }
-        auto* self = reinterpret_cast<TAlertBox*>(GetWindowLongPtrW(box, DWLP_USER));
-        if (!self) return FALSE;
-        if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-            self->FClosed = true;
-            return TRUE;
-        }
-        if (message == WM_CLOSE) {
-            self->FClosed = true;
-            return TRUE;
-        }
-    } catch (...) {
-        Application.ShowCurrentException();
+        return FALSE; // focus is set by Run
     }
-    return FALSE;
+    auto* self = reinterpret_cast<TAlertBox*>(GetWindowLongPtrW(box, DWLP_USER));
+    if (!self) return FALSE;
+    switch (message) {
+    case WM_COMMAND:
+        if (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL) return FALSE;
+        self->FClosed = true;
+        return TRUE;
+    case WM_CLOSE:
+        self->FClosed = true;
+        return TRUE;
+    case WM_NCDESTROY: // also when the system destroys the box with its owner
+        SetWindowLongPtrW(box, DWLP_USER, 0);
+        self->FBox = nullptr;
+        self->FClosed = true;
+        return FALSE;
+    default:
+        return FALSE;
+    }
 }
 
 } // namespace

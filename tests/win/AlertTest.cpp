@@ -1,8 +1,10 @@
 // The alert box: its kinds, the keys that close it, and Ctrl+C.
 #include <gtest/gtest.h>
 
+#include "FailingAllocations.h"
 #include "WindowTesting.h"
 #include "platform/Application.h"
+#include "platform/GdiHandles.h"
 #include "platform/WideText.h"
 #include "support/stdDialogs.h"
 
@@ -34,16 +36,45 @@ TEST_F(Alert, EachKindHasItsCaptionAndIcon) {
 }
 
 TEST_F(Alert, EnterEscTheButtonAndTheCloseBoxCloseIt) {
-    const std::vector<std::pair<const char*, std::function<void(HWND)>>> ways = {
-        {"Enter", [](HWND box) { PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_RETURN, 0); }},
-        {"Esc", [](HWND box) { PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_ESCAPE, 0); }},
-        {"button", [](HWND box) { PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0); }},
-        {"close box", [](HWND box) { PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }},
-    };
-    for (const auto& [name, way] : ways) {
+    for (const auto& [name, way] : WaysToCloseABox()) {
         const auto boxes = WatchBoxes([&] { ShowAlert("閉じる", TAlertKind::Error, 0); }, way);
         EXPECT_EQ(boxes.size(), 1u) << name; // returning at all means it closed
     }
+}
+
+// Memory running out anywhere on the way (the texts, laying out the box,
+// the list of windows it disables): the error goes on to the caller, no box
+// is left behind and no window stays disabled. Once memory lasts, the alert
+// is shown as always, and nothing else.
+TEST_F(Alert, RunningOutOfMemoryLeavesNoBoxAndNoWindowDisabled) {
+    const TOwned<HWND, TNullHandleTraits<HWND, DestroyWindow>> other(
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                        nullptr, nullptr));
+    const std::string message(100, 'x'); // too long to be kept inside a string object
+    std::vector<TSeenBox> shown;
+    bool otherWaited = false;
+    std::vector<int> leftOver;
+    int run = 0;
+    const int failed = FailEachAllocationInTurn(
+        [&] {
+            shown = WatchBoxes([&] { ShowAlert(message, TAlertKind::Error, 0); },
+                               [&](HWND box) {
+                                   otherWaited = !IsWindowEnabled(other.get());
+                                   PostMessageW(box, WM_CLOSE, 0, 0);
+                               });
+        },
+        [&](std::exception_ptr error) {
+            if (!IsOutOfMemory(error) || !BoxesOfThisThread().empty() ||
+                !IsWindowEnabled(other.get()))
+                leftOver.push_back(run);
+            ++run;
+        });
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(leftOver, std::vector<int>{}) << "runs that left a box or a disabled window";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, message);
+    EXPECT_TRUE(otherWaited);
+    EXPECT_TRUE(IsWindowEnabled(other.get()));
 }
 
 TEST_F(Alert, OneOkButtonThatIsTheDefault) {

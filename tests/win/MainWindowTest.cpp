@@ -12,6 +12,7 @@
 #include "image/MarginTrim.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
+#include "platform/GdiHandles.h"
 
 namespace {
 
@@ -201,6 +202,75 @@ TEST_F(MainWindow, TheKeyboardAndTheWheelScrollALargePicture) {
     EXPECT_EQ(Window->ScrollPosition().y, 0);
 }
 
+// The pixels of the window's client area: as on the screen now, or painted
+// afresh into memory through WM_PRINTCLIENT.
+std::vector<std::uint32_t> ClientPixels(HWND window, bool onScreen) {
+    RECT client;
+    GetClientRect(window, &client);
+    TPixelFormat format;
+    format.BitCount = 32;
+    const TDibInfo info = DibInfoOf(format, client.right, -client.bottom);
+    void* bits = nullptr;
+    const TOwnedBitmap section(
+        CreateDIBSection(nullptr, info.Info(), DIB_RGB_COLORS, &bits, nullptr, 0));
+    const TMemoryDc dc(CreateCompatibleDC(nullptr));
+    const TSelection selected(dc.get(), section.get());
+    if (onScreen) {
+        const TWindowDc screen(window);
+        BitBlt(dc.get(), 0, 0, client.right, client.bottom, screen.get(), 0, 0, SRCCOPY);
+    } else {
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
+    }
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    return {first, first + client.right * client.bottom};
+}
+
+// Scrolled to the far corner, the window is made larger: the scroll range
+// shrinks, the picture moves, and what is on the screen must be the picture
+// as it is painted now, not pieces of where it was.
+TEST_F(MainWindow, AScrolledWindowMadeLargerShowsThePictureWhole) {
+    Start();
+    const int width = 700, height = 500;
+    TBitmap picture;
+    picture.SetWidth(width);
+    picture.SetHeight(height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixel(x, y,
+                             RgbColor(uint8_t(x % 251), uint8_t(y % 241), uint8_t(x + 3 * y)));
+    PutBitmapOnClipboard(DibSectionOf(picture));
+    PressKey(Window->Handle(), 'V');
+    ASSERT_EQ(Window->ShowImage().Width(), width);
+    SendMessageW(Window->Handle(), WM_HSCROLL, SB_BOTTOM, 0);
+    SendMessageW(Window->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+    UpdateWindow(Window->Handle());
+    const POINT corner = Window->ScrollPosition();
+
+    RECT frame;
+    GetWindowRect(Window->Handle(), &frame);
+    SetWindowPos(Window->Handle(), nullptr, 0, 0, frame.right - frame.left + 150,
+                 frame.bottom - frame.top + 100, SWP_NOMOVE | SWP_NOZORDER);
+    UpdateWindow(Window->Handle());
+    Application.ProcessMessages();
+    const POINT now = Window->ScrollPosition();
+    ASSERT_LT(now.x, corner.x) << "the window is still narrower than the picture";
+    ASSERT_LT(now.y, corner.y);
+
+    // Where the picture is (the status bar lies below it).
+    RECT client;
+    GetClientRect(Window->Handle(), &client);
+    const int shownWidth = std::min<int>(client.right, width - now.x);
+    const int shownHeight = std::min<int>(client.bottom, height - now.y);
+    const auto screen = ClientPixels(Window->Handle(), true);
+    const auto painted = ClientPixels(Window->Handle(), false);
+    int wrong = 0;
+    for (int y = 0; y < shownHeight; ++y)
+        for (int x = 0; x < shownWidth; ++x)
+            wrong += screen[y * client.right + x] != painted[y * client.right + x];
+    EXPECT_EQ(wrong, 0) << "pixels that differ, of " << shownWidth * shownHeight;
+}
+
 TEST_F(MainWindow, APictureAsHighAsTheRoomBelowTheBarNeedsOnlyAVerticalBar) {
     Start();
     RECT client;
@@ -274,6 +344,65 @@ TEST_F(MainWindow, AClipboardHeldByAnotherProgramIsAnErrorAndChangesNothing) {
     // Our side left the clipboard closed: it opens again.
     ASSERT_TRUE(OpenClipboard(nullptr));
     CloseClipboard();
+}
+
+// V with an empty clipboard, then Ctrl+C in the alert while another program
+// holds the clipboard; the error display over the alert is closed, then the
+// alert is closed as given. The boxes as they came to the front.
+std::vector<TSeenBox> CopyFromTheAlertWhileHeld(HWND window, TClipboardHolder::TKind holder,
+                                                const std::function<void(HWND)>& close) {
+    const TClipboardHolder otherProgram(holder);
+    int answered = 0;
+    return WatchBoxes([&] { PressKey(window, 'V'); },
+                      [&](HWND box) {
+                          if (++answered == 1) { // the alert
+                              HoldKeys({VK_CONTROL});
+                              PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, 'C', 0);
+                          } else if (answered == 2) { // the error display over it
+                              HoldKeys({});
+                              PostMessageW(box, WM_COMMAND, IDOK, 0);
+                          } else {
+                              close(box);
+                          }
+                      });
+}
+
+// The error display comes up over the alert, and afterwards the alert still
+// closes every way, leaves nothing behind and gives the main window back.
+TEST_F(MainWindow, AnErrorInsideTheAlertIsShownAndTheAlertStillWorks) {
+    Start();
+    EmptyTheClipboard();
+    const std::string alert = "クリップボードにビットマップがありません。";
+    using enum TClipboardHolder::TKind;
+    for (const auto& [holder, by] : {std::pair{Thread, "thread"}, {Process, "process"}})
+        for (const auto& [way, close] : WaysToCloseABox()) {
+            const std::string name = std::string(way) + ", held by another " + by;
+            const auto boxes = CopyFromTheAlertWhileHeld(Window->Handle(), holder, close);
+            ASSERT_EQ(boxes.size(), 3u) << name;
+            EXPECT_EQ(boxes[0].Text, alert);
+            EXPECT_EQ(boxes[1].Caption, "Orvane");
+            EXPECT_EQ(boxes[1].Text, "クリップボードを開くことができません.");
+            EXPECT_EQ(boxes[2].Text, alert) << "the alert in front again";
+            EXPECT_TRUE(IsWindowEnabled(Window->Handle())) << name;
+            EXPECT_TRUE(BoxesOfThisThread().empty()) << name;
+            // The main window has its shortcut again.
+            const auto again = WatchBoxes([&] { PressKey(Window->Handle(), 'V'); },
+                                          [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); });
+            ASSERT_EQ(again.size(), 1u) << name;
+            EXPECT_EQ(again[0].Text, alert);
+        }
+}
+
+// Short texts go to the panel without the heap, longer ones through it:
+// either way in full, across the boundary too.
+TEST_F(MainWindow, APanelShowsATextOfAnyLength) {
+    Start();
+    for (const int length : {0, 1, 63, 64, 300}) {
+        std::string text;
+        for (int i = 0; i < length; ++i) text += "秒";
+        Window->StatusBar().SetText(0, text);
+        EXPECT_EQ(Panel(0), text) << length;
+    }
 }
 
 TEST_F(MainWindow, AStopwatchUnwoundByAnErrorWritesNothing) {

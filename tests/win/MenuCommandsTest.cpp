@@ -9,6 +9,7 @@
 
 #include <commdlg.h>
 
+#include "FailingAllocations.h"
 #include "Main.h"
 #include "TestFiles.h"
 #include "TestImages.h"
@@ -133,6 +134,49 @@ TEST_F(MenuCommands, AnEmptyPictureOnAPresetGivesAWhiteCanvas) {
     Show(blank); // all margin: an empty picture, the view keeps 33 x 21
     Window->MakeSpaceClick(64);
     EXPECT_EQ(Colors(Window->ShowImage().Picture()), std::vector<ColorValue>(64 * 64, clWhite));
+}
+
+// However far a command gets before memory runs out, the picture shown and
+// both readouts stay as they were, and the error is one of memory. The new
+// picture has a longer colour table than the one shown, so that even taking
+// on its format needs memory, and a size readout too long to be kept inside
+// a string object.
+TEST_F(MenuCommands, RunningOutOfMemoryAnywhereKeepsThePicture) {
+    TBitmap before(IndexedFormat(8, {RgbColor(1, 2, 3), RgbColor(200, 0, 0)}), 6, 4);
+    SetRaw(before, 0, 0, 1); // nothing to trim
+    std::vector<ColorValue> sixteen;
+    for (int i = 0; i < 16; ++i) sixteen.push_back(RgbColor(uint8_t(i * 9), 50, 60));
+    TBitmap next(IndexedFormat(8, sixteen), 1200, 700);
+    SetRaw(next, 0, 0, 5);
+    PutBitmapOnClipboard(DibSectionOf(next));
+    const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+        {"trim", [&] { Window->TrimMargins(next); }},
+        {"V", [&] { Window->ImportFromClipboard(false); }},
+        {"64*64", [&] { Window->MakeSpaceClick(64); }},
+    };
+    for (const auto& [name, command] : commands) {
+        Show(before);
+        const std::string readout0 = Panel(0), readout1 = Panel(1);
+        int run = 0;
+        std::vector<int> changed, otherErrors;
+        const int failed = FailEachAllocationInTurn(command, [&](std::exception_ptr error) {
+            const TPictureView& view = Window->ShowImage();
+            const bool kept = view.Width() == 6 && view.Height() == 4 &&
+                              view.Picture().Width() == 6 && view.Picture().Height() == 4 &&
+                              view.Picture().Format().ColorTable.size() == 2 &&
+                              Colors(view.Picture()) == Colors(before) && Panel(0) == readout0 &&
+                              Panel(1) == readout1;
+            if (!kept) changed.push_back(run);
+            if (!IsOutOfMemory(error)) otherErrors.push_back(run);
+            ++run;
+        });
+        EXPECT_GT(failed, 0) << name << ": the command needs memory";
+        EXPECT_EQ(changed, std::vector<int>{}) << name << ": runs that changed what is shown";
+        EXPECT_EQ(otherErrors, std::vector<int>{}) << name << ": runs with another error";
+        EXPECT_NE(Window->ShowImage().Width(), 6) << name << ": done once memory lasts";
+        ASSERT_TRUE(OpenClipboard(nullptr)) << name << ": left closed";
+        CloseClipboard();
+    }
 }
 
 TEST_F(MenuCommands, CopyPutsADeviceBitmapAndNothingElse) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
+#include "FailingAllocations.h"
 #include "platform/Application.h"
 #include "platform/GdiBitmap.h"
 #include "platform/GdiHandles.h"
@@ -63,23 +65,60 @@ HBITMAP DibSectionOf(const TBitmap& image) {
     return section;
 }
 
-TClipboardHolder::TClipboardHolder()
-    : FOpened(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-      FDone(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+namespace {
+
+// A name for an event that another process can open.
+std::wstring EventName(const wchar_t* what) {
+    static int count = 0;
+    return L"orvane-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(++count) + L"-" + what;
+}
+
+} // namespace
+
+TClipboardHolder::TClipboardHolder(TKind kind) {
+    const std::wstring opened = EventName(L"opened"), done = EventName(L"done");
+    FOpened.reset(CreateEventW(nullptr, TRUE, FALSE, opened.c_str()));
+    FDone.reset(CreateEventW(nullptr, TRUE, FALSE, done.c_str()));
+    if (kind == TKind::Process) {
+        StartProcess(opened, done);
+        return;
+    }
     FHolder = std::thread([this] {
         OpenClipboard(nullptr);
-        SetEvent(FOpened);
-        WaitForSingleObject(FDone, INFINITE);
+        SetEvent(FOpened.get());
+        WaitForSingleObject(FDone.get(), INFINITE);
         CloseClipboard();
     });
-    WaitForSingleObject(FOpened, INFINITE);
+    WaitForSingleObject(FOpened.get(), INFINITE);
+}
+
+// clipboard_holder.exe, from beside this program.
+void TClipboardHolder::StartProcess(const std::wstring& opened, const std::wstring& done) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring program = self;
+    program.replace(program.find_last_of(L'\\') + 1, std::wstring::npos, L"clipboard_holder.exe");
+    std::wstring line = L"\"" + program + L"\" " + opened + L" " + done;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        throw std::runtime_error("clipboard_holder.exe does not start");
+    CloseHandle(process.hThread);
+    FProcess.reset(process.hProcess);
+    // Opened, or gone without opening it.
+    const HANDLE either[] = {FOpened.get(), FProcess.get()};
+    if (WaitForMultipleObjects(2, either, FALSE, 30000) == WAIT_OBJECT_0) return;
+    SetEvent(FDone.get());
+    throw std::runtime_error("clipboard_holder.exe did not open the clipboard");
 }
 
 TClipboardHolder::~TClipboardHolder() {
-    SetEvent(FDone);
-    FHolder.join();
-    CloseHandle(FOpened);
-    CloseHandle(FDone);
+    SetEvent(FDone.get());
+    if (FHolder.joinable()) FHolder.join();
+    if (FProcess) WaitForSingleObject(FProcess.get(), 30000);
 }
 
 std::string WindowText(HWND window) {
@@ -94,13 +133,18 @@ struct TWatch {
     std::vector<TSeenBox> Seen;
     std::function<void(HWND)> Answer;
     HWND Owner = nullptr;
+    HWND Answered = nullptr; // the box in front when answer was last called
 };
 TWatch* watch = nullptr;
 
-BOOL CALLBACK FindBox(HWND window, LPARAM found) {
+bool IsBox(HWND window) {
     wchar_t name[64];
     GetClassNameW(window, name, 64);
-    if (IsWindowVisible(window) && std::wstring(name) == L"#32770") {
+    return std::wstring(name) == L"#32770";
+}
+
+BOOL CALLBACK FindFrontBox(HWND window, LPARAM found) {
+    if (IsBox(window) && IsWindowVisible(window) && IsWindowEnabled(window)) {
         *reinterpret_cast<HWND*>(found) = window;
         return FALSE;
     }
@@ -121,11 +165,13 @@ BOOL CALLBACK ReadChild(HWND child, LPARAM seen) {
     return TRUE;
 }
 
-void CALLBACK LookForBox(HWND, UINT, UINT_PTR timer, DWORD) {
+void CALLBACK LookForBox(HWND, UINT, UINT_PTR, DWORD) {
+    const TUnlimitedAllocations bookkeeping; // whatever the action runs under
     HWND box = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
-    if (!box || !watch) return;
-    KillTimer(nullptr, timer);
+    EnumThreadWindows(GetCurrentThreadId(), FindFrontBox, reinterpret_cast<LPARAM>(&box));
+    // A moment without a box in front (one being made or closed) changes nothing.
+    if (!box || !watch || box == watch->Answered) return;
+    watch->Answered = box;
     TSeenBox seen;
     seen.Caption = WindowText(box);
     EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(&seen));
@@ -146,6 +192,30 @@ std::vector<TSeenBox> WatchBoxes(const std::function<void()>& action,
     KillTimer(nullptr, timer);
     watch = nullptr;
     return current.Seen;
+}
+
+namespace {
+
+BOOL CALLBACK CollectBox(HWND window, LPARAM boxes) {
+    if (IsBox(window)) reinterpret_cast<std::vector<HWND>*>(boxes)->push_back(window);
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<HWND> BoxesOfThisThread() {
+    std::vector<HWND> boxes;
+    EnumThreadWindows(GetCurrentThreadId(), CollectBox, reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+std::vector<std::pair<const char*, std::function<void(HWND)>>> WaysToCloseABox() {
+    return {
+        {"Enter", [](HWND box) { PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_RETURN, 0); }},
+        {"Esc", [](HWND box) { PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_ESCAPE, 0); }},
+        {"button", [](HWND box) { PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0); }},
+        {"close box", [](HWND box) { PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
 }
 
 void HoldKeys(const std::vector<UINT>& held) {

@@ -6,10 +6,14 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "image/Bitmap.h"
 #include "platform/GdiBitmap.h"
+#include "platform/GdiHandles.h"
+
+using TOwnedHandle = TOwned<HANDLE, TNullHandleTraits<HANDLE, CloseHandle>>;
 
 // Sets up the application object once, as the program's start-up does.
 void InitializeApplication();
@@ -32,11 +36,20 @@ struct TSeenBox {
     RECT Frame{};
 };
 
-// Calls answer with the first box of ours that opens while action runs (it
-// must close the box), and records what the box showed. Boxes that appear
-// are collected in order.
+// Calls answer with each box of ours that comes to the front while action
+// runs (the answers must close every box), and records what the box showed,
+// in order. A box is in front when it is visible and enabled; one that is in
+// front again after another box closed (an error shown over it) is answered
+// and recorded again.
 std::vector<TSeenBox> WatchBoxes(const std::function<void()>& action,
                                  const std::function<void(HWND box)>& answer);
+// Every dialog-class window (#32770: our boxes, the system's message boxes
+// and file dialogs) that this thread has now, visible or not.
+std::vector<HWND> BoxesOfThisThread();
+
+// The four ways a user closes one of our boxes: Enter, Esc, the OK button
+// and the close box, each named.
+std::vector<std::pair<const char*, std::function<void(HWND box)>>> WaysToCloseABox();
 
 // Presses a key on the window through the thread's message queue, with the
 // modifier keys given held down, and handles what it causes.
@@ -45,16 +58,19 @@ void PressKey(HWND window, UINT key, std::vector<UINT> held = {});
 void HoldKeys(const std::vector<UINT>& held);
 
 // Another program holding the clipboard open, for the lifetime of the
-// object (a thread of its own stands for it).
+// object: a thread of our own stands for it, or a process of its own.
 class TClipboardHolder {
 public:
-    TClipboardHolder();
+    enum class TKind { Thread, Process };
+    explicit TClipboardHolder(TKind kind = TKind::Thread);
     ~TClipboardHolder();
     TClipboardHolder(const TClipboardHolder&) = delete;
     TClipboardHolder& operator=(const TClipboardHolder&) = delete;
 
 private:
-    HANDLE FOpened, FDone;
+    void StartProcess(const std::wstring& opened, const std::wstring& done);
+
+    TOwnedHandle FOpened, FDone, FProcess;
     std::thread FHolder;
 };
 

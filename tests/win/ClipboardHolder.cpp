@@ -1,0 +1,16 @@
+// Another program for the tests: holds the clipboard open from the moment it
+// signals the first event until the second one is set (or half a minute has
+// passed, so that it never outlives a test that failed).
+// Usage: clipboard_holder OPENED-EVENT DONE-EVENT
+#include <windows.h>
+
+int main(int argc, char** argv) {
+    if (argc != 3) return 2;
+    HANDLE opened = OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[1]);
+    HANDLE done = OpenEventA(SYNCHRONIZE, FALSE, argv[2]);
+    if (!opened || !done || !OpenClipboard(nullptr)) return 1;
+    SetEvent(opened);
+    WaitForSingleObject(done, 30000);
+    CloseClipboard();
+    return 0;
+}
