@@ -66,6 +66,9 @@ TOrvanePreviewWindow::~TOrvanePreviewWindow() {
     if (OrvanePreviewWindow == this) OrvanePreviewWindow = nullptr;
     if (Handle() && Application.MainWindow() == Handle())
         Application.SetMainWindow(nullptr, nullptr);
+    // The clipboard's last request (WM_RENDERALLFORMATS) comes while the
+    // window goes: it must find the whole object.
+    DestroyHandle();
 }
 
 // The layout follows the screen's dots per inch; pictures stay 1:1.
@@ -149,8 +152,7 @@ void TOrvanePreviewWindow::SaveAsClick() {
 
 void TOrvanePreviewWindow::SendToClipboardClick() {
     if (RefusedWithoutPicture()) return;
-    const TWaitCursor waiting;
-    WriteClipboardBitmap(Handle(), FShowImage.Picture());
+    FCopied.Offer(Handle(), FShowImage.Picture());
 }
 
 void TOrvanePreviewWindow::MakeSpaceClick(int tag) {
@@ -232,5 +234,6 @@ void TOrvanePreviewWindow::PaintContent(HDC dc, POINT origin, const RECT& dirty)
 
 LRESULT TOrvanePreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && HIWORD(wParam) <= 1 && HandleCommand(LOWORD(wParam))) return 0;
+    if (FCopied.HandleMessage(message, wParam)) return 0;
     return TForm::HandleMessage(message, wParam, lParam);
 }

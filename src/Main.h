@@ -8,6 +8,7 @@
 #include <string>
 
 #include "image/Bitmap.h"
+#include "platform/ClipboardOffer.h"
 #include "platform/Form.h"
 #include "platform/GdiHandles.h"
 #include "platform/PictureView.h"
@@ -82,4 +83,5 @@ private:
     TOwnedAccelerators FShortcuts;
     TPictureView FShowImage{0, 0, 33, 21};
     TStatusBar FStatusBar;
+    TClipboardOffer FCopied;
 };

@@ -26,9 +26,3 @@ bool ClipboardHasFormat(UINT format);
 // there is one). The clipboard's own bitmap is only read. Raises
 // EClipboardError when the clipboard cannot be opened or hands out no bitmap.
 TBitmap ReadClipboardBitmap(HWND owner);
-
-// Empties the clipboard and puts a device-dependent copy of the image there
-// (CF_BITMAP), with its palette (CF_PALETTE) when it has a colour table. An
-// empty image leaves the clipboard empty. Raises EClipboardError when the
-// clipboard cannot be opened.
-void WriteClipboardBitmap(HWND owner, const TBitmap& image);

@@ -4,6 +4,10 @@
 #include "platform/Errors.h"
 
 TWindow::~TWindow() {
+    DestroyHandle();
+}
+
+void TWindow::DestroyHandle() {
     if (FHandle) DestroyWindow(FHandle);
 }
 

@@ -21,6 +21,10 @@ protected:
     void CreateHandle(const wchar_t* className, const wchar_t* caption, DWORD style, DWORD exStyle,
                       int x, int y, int width, int height, HWND parent, HMENU menu);
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Destroys the window now. A class whose handlers the last messages
+    // need (WM_RENDERALLFORMATS, WM_DESTROY) calls this in its own
+    // destructor, while the whole object is still there.
+    void DestroyHandle();
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam,

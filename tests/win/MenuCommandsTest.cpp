@@ -203,6 +203,35 @@ TEST_F(MenuCommands, CopyPutsADeviceBitmapAndNothingElse) {
     CloseClipboard();
 }
 
+// The clipboard's picture as another program would paste it now.
+std::vector<ColorValue> PastedColors() {
+    std::vector<ColorValue> colors;
+    if (!OpenClipboard(nullptr)) return colors;
+    if (const auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP)))
+        colors = Colors(BitmapFromHandle(bitmap, nullptr));
+    CloseClipboard();
+    return colors;
+}
+
+// The bitmap is made only when asked for, but it is the picture that was
+// shown when C was pressed: after the picture changes, and after the window
+// is gone.
+TEST_F(MenuCommands, TheCopyIsThePictureShownWhenItWasMade) {
+    const TBitmap picture = Numbered(20, 10);
+    Show(picture);
+    Window->SendToClipboardClick();
+    Window->MakeSpaceClick(64);
+    ASSERT_EQ(Window->ShowImage().Width(), 64);
+    EXPECT_EQ(PastedColors(), Colors(picture));
+    EXPECT_EQ(PastedColors(), Colors(picture)) << "asked for a second time";
+
+    Window->SendToClipboardClick(); // the 64 x 64 canvas, never asked for
+    const std::vector<ColorValue> canvas = Colors(Window->ShowImage().Picture());
+    Show(Numbered(5, 5));
+    Window.reset();
+    EXPECT_EQ(PastedColors(), canvas) << "made as the window went";
+}
+
 TEST_F(MenuCommands, CopyOfAPalettePictureCarriesItsPalette) {
     const TPixelFormat format = IndexedFormat(8, {RgbColor(9, 9, 9), RgbColor(200, 0, 0)});
     TBitmap picture(format, 4, 3);
