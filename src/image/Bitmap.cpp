@@ -43,6 +43,16 @@ void ClearPadding(std::uint8_t* row, int width, int bitCount) {
     std::memset(row + packed, 0, padded - packed);
 }
 
+// Three bytes of blue, green and red to four, the fourth 0.
+void WidenRgb(const std::uint8_t* from, std::uint8_t* to, int count) {
+    for (int i = 0; i < count; ++i, from += 3, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 0;
+    }
+}
+
 void CheckSize(int width, int height) {
     if (width < 0 || height < 0) throw std::invalid_argument("negative image size");
 }
@@ -216,10 +226,20 @@ void TBitmap::Draw(int x, int y, const TBitmap& source) {
     DrawConverted(x, y, held, left, top, right, bottom);
 }
 
-// Pixel by pixel through the colours, for sources of another format.
+// Pixel by pixel through the colours, for sources of another format; a
+// 24-bit picture onto 32 bits of the same channels (a scan on the display's
+// canvas) byte by byte, as that is all the conversion does.
 void TBitmap::DrawConverted(int x, int y, const TBitmap& source, int left, int top, int right,
                             int bottom) {
     const int sourceBits = source.FFormat.BitCount;
+    if (sourceBits == 24 && FFormat.BitCount == 32 &&
+        source.FFormat.EffectiveMasks() == FFormat.EffectiveMasks()) {
+        for (int j = top; j < bottom; ++j)
+            WidenRgb(source.ScanLine(j) + std::size_t(left) * 3,
+                     MutableScanLine(y + j) + (std::size_t(x) + std::size_t(left)) * 4,
+                     right - left);
+        return;
+    }
     std::vector<std::uint32_t> rawOfIndex;
     if (source.FFormat.Indexed())
         for (std::uint32_t i = 0; i < (1u << sourceBits); ++i)
