@@ -42,7 +42,8 @@ void PrintMemory(const TRatioReporter& r, const std::string& name) {
     const auto c = r.Counters.find(name);
     if (c == r.Counters.end() || !c->second.count("extra_bytes")) return;
     std::printf(
-        "%-18s extra memory %.0f bytes, kept rectangle %.0f bytes (target: extra <= kept)\n",
+        "%-18s extra memory %.0f bytes, kept rectangle %.0f bytes (target: extra <= kept, or "
+        "for a part small enough to be copied out, kept + its spare row + 1 KiB)\n",
         name.c_str(), c->second.at("extra_bytes"), c->second.at("kept_bytes"));
 }
 

@@ -43,17 +43,9 @@ expect_pixels() { # file, then x:y:"b g r" triples
   done
 }
 
-printf 'ただの文字' | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
-pids+=($!)
-"$here/scripts/wine-exec" --tests "$program" 2>/dev/null &
-pids+=($!)
-window=$(wait_window '^Orvane$' 60)
-[ -n "$window" ] || fail "no Orvane window"
+start_program "$program"
 orvane=$(pgrep -x orvane.exe | head -n 1)
 [ -n "$orvane" ] || fail "no orvane.exe process to measure"
-sleep 1
-timeout 10 xdotool mousemove --window "$window" 200 120 click 1
-sleep 0.5
 
 # The program paints nothing while it works: its window stays what it was
 # when the command began until the result and the readouts are in (the
@@ -75,11 +67,6 @@ wait_file() { # path, bytes
   for _ in $(seq 600); do [ "$(stat -c %s "$1" 2>/dev/null)" = "$2" ] && return; sleep 0.1; done
   fail "$1 did not reach $2 bytes"
 }
-through_dialog() { # key, title, path
-  keys "$1"
-  [ -n "$(wait_window "$2")" ] || fail "$1 brought no file dialog"
-  timeout 20 xdotool type --delay 10 "$(windows_path "$3")"
-}
 # Pastes in another Windows program: the size, then the pixels at x:y.
 expect_pasted() { # width, height, then x:y:"b g r" triples
   local want=("$1 $2") args=() spec
@@ -95,14 +82,14 @@ expect_pasted() { # width, height, then x:y:"b g r" triples
   [ "$got" = "$(printf '%s\n' "${want[@]}")" ] || fail "pasted: $got; wanted: ${want[*]}"
 }
 
-through_dialog o '^(開く|Open)$' "$work/photo.bmp"
+type_into_dialog o '^(開く|Open)$' "$work/photo.bmp"
 timeout 10 xdotool key Return
 echo "open 8000 x 6000: $(wait_readouts) s from the dialog's OK to the readouts"
-through_dialog o '^(開く|Open)$' "$work/page.bmp"
+type_into_dialog o '^(開く|Open)$' "$work/page.bmp"
 timeout 10 xdotool key Return
 echo "open the page: $(wait_readouts) s from the dialog's OK to the readouts"
 
-through_dialog s '^(名前を付けて保存|Save As)$' "$work/trimmed.bmp"
+type_into_dialog s '^(名前を付けて保存|Save As)$' "$work/trimmed.bmp"
 keys Return
 wait_file trimmed.bmp $((54 + box_width * 3 * box_height))
 expect_pixels trimmed.bmp "0:0:0 0 255" "1:0:0 0 0" "1:1:255 255 255" "8399:12299:0 0 0"
@@ -119,7 +106,7 @@ done
 keys alt+e m
 timeout 10 xdotool key r
 echo "canvas: $(wait_readouts) s to the readouts"
-through_dialog s '^(名前を付けて保存|Save As)$' "$work/canvas.bmp"
+type_into_dialog s '^(名前を付けて保存|Save As)$' "$work/canvas.bmp"
 keys Return
 wait_file canvas.bmp $((54 + canvas_bytes))
 expect_pixels canvas.bmp "1950:0:0 0 255" "10350:100:255 255 255"

@@ -23,3 +23,24 @@ keys() {
     sleep 0.3
   done
 }
+
+# Starts the program with text on the clipboard and gives its window the
+# focus with a click; sets window to its id.
+start_program() { # orvane.exe
+  printf 'ただの文字' | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
+  pids+=($!)
+  "$here/scripts/wine-exec" --tests "$1" 2>/dev/null &
+  pids+=($!)
+  window=$(wait_window '^Orvane$' 60)
+  [ -n "$window" ] || fail "no Orvane window"
+  sleep 1
+  timeout 10 xdotool mousemove --window "$window" 200 120 click 1
+  sleep 0.5
+}
+
+# Presses key, waits for the file dialog named title and types path into it.
+type_into_dialog() { # key, title, path, what the key is
+  keys "$1"
+  [ -n "$(wait_window "$2")" ] || fail "${4:-$1} brought no file dialog"
+  timeout 20 xdotool type --delay 10 "$(windows_path "$3")"
+}

@@ -11,9 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # Presses key, waits for the file dialog named title, types path, Enter.
 through_dialog() { # key, title, path, what the key is
-  keys "$1"
-  [ -n "$(wait_window "$2")" ] || fail "$4 brought no file dialog"
-  timeout 20 xdotool type --delay 10 "$(windows_path "$3")"
+  type_into_dialog "$@"
   keys Return
 }
 
@@ -23,15 +21,7 @@ block=(-size 20x10 xc:'#3366cc' -fill red -draw 'point 0,0')
 convert -size 60x40 xc:white \( "${block[@]}" \) -geometry +17+9 -composite BMP3:source.bmp
 convert -size 32x32 xc:white \( "${block[@]}" \) -geometry +6+11 -composite expected.png
 
-printf 'ただの文字' | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
-pids+=($!)
-"$here/scripts/wine-exec" --tests "$program" 2>/dev/null &
-pids+=($!)
-window=$(wait_window '^Orvane$' 60)
-[ -n "$window" ] || fail "no Orvane window"
-sleep 1
-timeout 10 xdotool mousemove --window "$window" 200 120 click 1
-sleep 0.5
+start_program "$program"
 
 through_dialog o '^(開く|Open)$' "$work/source.bmp" O
 sleep 1
