@@ -115,6 +115,16 @@ peak_mb=$(peak)
 echo "peak working set over the road: $peak_mb MiB (budget $budget_mb MiB)"
 [ "$peak_mb" -le "$budget_mb" ] || fail "the peak working set $peak_mb MiB is over the budget"
 
+# A picture no 32-bit process can hold (40,000 x 30,000 at 24 bits): the
+# error display, and the canvas stays.
+python3 -c 'import struct,sys; sys.stdout.buffer.write(b"BM" + struct.pack("<IHHIIiiHHIIiiII", 0, 0, 0, 54, 40, 40000, 30000, 1, 24, 0, 0, 0, 0, 0, 0))' >huge.bmp
+type_into_dialog o '^(開く|Open)$' "$work/huge.bmp"
+keys Return
+sleep 1
+[ "$(xdotool search --onlyvisible --name '^Orvane$' | wc -l)" -gt 1 ] ||
+  fail "no error display for a picture that cannot be held"
+keys Return
+
 # The canvas copied and pasted while it is shown. Wine turns every CF_BITMAP
 # it is given into a device-independent copy of its own, in the giver's
 # process: shown picture, device bitmap and that copy are three canvases.
