@@ -75,6 +75,7 @@ const std::vector<TCase> replacing = {
 const TFileFault noNewFiles{Create, denied, 1};
 const std::vector<TCase> inPlace = {
     {"no further fault", {noNewFiles}, TOutcome::New, ""},
+    {"no room for a new file", {{Create, full, 1}}, TOutcome::New, ""},
     {"cannot be opened either", {{Create, denied, 2}}, TOutcome::Old, "create"},
     {"full disk half-way", {noNewFiles, {Write, full, -1, 1}}, TOutcome::Old, "write"},
     {"end of file cannot be set", {noNewFiles, {SetEnd, full}}, TOutcome::Old, "write"},
