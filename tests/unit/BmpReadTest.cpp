@@ -257,6 +257,26 @@ TEST(BmpRead, PixelDataEndingEarlyLeavesZeros) {
     EXPECT_EQ(Colors(image), (std::vector<ColorValue>{red, red, clWhite, red}));
 }
 
+// Run-length codes that reach past a row's end are cut off there, and what
+// follows in the same line is dropped until the end-of-line code.
+TEST(BmpRead, RunLengthCodesPastTheRowEndAreCutOff) {
+    std::vector<std::uint8_t> file;
+    PutLe16(file, 'B' | 'M' << 8);
+    PutLe32(file, 0); // the reader takes its size from the stream
+    PutLe32(file, 0);
+    PutLe32(file, 14 + 40 + 12);
+    for (const std::uint32_t field : {40u, 3u, 2u}) PutLe32(file, field);
+    PutLe16(file, 1);
+    PutLe16(file, 8);
+    for (const std::uint32_t field : {1u, 0u, 0u, 0u, 3u, 0u}) PutLe32(file, field);
+    file.insert(file.end(), {0, 0, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0}); // black, red, white
+    file.insert(file.end(), {5, 1, 2, 2, 0, 0});       // bottom row: a run of 5, then one of 2
+    file.insert(file.end(), {0, 4, 2, 1, 2, 2, 0, 1}); // top row: 4 pixels given one by one
+    const TBitmap image = BitmapFromBytes(file);
+    const ColorValue red = RgbColor(255, 0, 0);
+    EXPECT_EQ(Colors(image), (std::vector<ColorValue>{clWhite, red, clWhite, red, red, red}));
+}
+
 TEST(BmpRead, DataOffsetOutsideTheFileFallsBackToAfterTheTable) {
     for (const std::uint32_t offset : {0u, 20u, 0xFFFFFFF0u}) {
         TSmallFile file;
