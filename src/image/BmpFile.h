@@ -28,6 +28,9 @@ TBitmap LoadBitmapFile(const std::filesystem::path& path);
 
 // Writes the image as a bitmap file: the attached run-length file unchanged,
 // nothing for an empty image, else headers, table and rows padded to 4 bytes.
+// An OS/2 picture keeps the OS/2 header while its sides fit it. Raises
+// EWriteError before writing anything when the file would be larger than
+// its 32-bit size field holds.
 void WriteBitmap(const TBitmap& image, TOutputStream& out);
 // The same into a file, which it replaces only once every byte is written.
 void SaveBitmapFile(const TBitmap& image, const std::filesystem::path& path);

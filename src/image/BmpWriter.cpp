@@ -2,60 +2,60 @@
 #include <cstring>
 
 #include "image/BmpFile.h"
+#include "image/BmpHeaders.h"
 #include "image/ByteOrder.h"
+#include "platform/Errors.h"
 #include "platform/FileStreams.h"
 
 namespace {
 
 constexpr std::uint32_t fileHeaderSize = 14, infoHeaderSize = 40, coreHeaderSize = 12;
 
-bool WritesMasks(const TPixelFormat& f) {
-    return !f.Os2Core && f.BitCount > 8 && f.Compression == TCompression::BitFields;
+// Where the parts of a picture's file lie, checked against the fields that
+// hold them.
+struct TFileLayout {
+    bool Core = false;
+    bool Masks = false;
+    std::uint32_t InfoSize = 0, Entries = 0, Offset = 0, PixelBytes = 0;
+};
+
+TFileLayout LayoutOf(const TPixelFormat& f, int width, int height) {
+    TFileLayout layout;
+    layout.Core = f.Os2Core && width <= 0xFFFF && height <= 0xFFFF;
+    layout.Masks = !layout.Core && f.BitCount > 8 && f.Compression == TCompression::BitFields;
+    layout.InfoSize = layout.Core ? coreHeaderSize : infoHeaderSize;
+    const std::uint64_t entrySize = layout.Core ? 3 : 4;
+    // 64 bits until checked: neither a table nor rows can wrap them.
+    const std::uint64_t offset = std::uint64_t{fileHeaderSize} + layout.InfoSize +
+                                 (layout.Masks ? 12 : 0) + f.ColorTable.size() * entrySize;
+    const std::uint64_t pixelBytes = RowBytes(width, f.BitCount) * std::uint64_t(height);
+    if (offset > UINT32_MAX || pixelBytes > UINT32_MAX - offset) throw EWriteError();
+    layout.Entries = static_cast<std::uint32_t>(f.ColorTable.size());
+    layout.Offset = static_cast<std::uint32_t>(offset);
+    layout.PixelBytes = static_cast<std::uint32_t>(pixelBytes);
+    return layout;
 }
 
-// File header, information header, masks and colour table, as one block.
-std::vector<std::uint8_t> HeadersOf(const TBitmap& image) {
-    const TPixelFormat& f = image.Format();
-    const std::uint32_t infoSize = f.Os2Core ? coreHeaderSize : infoHeaderSize;
-    const std::uint32_t entrySize = f.Os2Core ? 3 : 4;
-    const auto entries = static_cast<std::uint32_t>(f.ColorTable.size());
-    const std::uint32_t offset =
-        fileHeaderSize + infoSize + (WritesMasks(f) ? 12 : 0) + entries * entrySize;
-    const auto pixelBytes = static_cast<std::uint32_t>(RowBytes(image.Width(), f.BitCount) *
-                                                       std::uint64_t(image.Height()));
-
-    std::vector<std::uint8_t> out = {'B', 'M'};
-    PutLe32(out, offset + pixelBytes);
-    PutLe32(out, 0); // two reserved words
-    PutLe32(out, offset);
-    PutLe32(out, infoSize);
-    if (f.Os2Core) {
-        PutLe16(out, static_cast<std::uint32_t>(image.Width()));
-        PutLe16(out, static_cast<std::uint32_t>(image.Height()));
+void PutInfoHeader(std::vector<std::uint8_t>& out, const TPixelFormat& f, const TFileLayout& l,
+                   int width, int height) {
+    PutLe32(out, l.InfoSize);
+    if (l.Core) {
+        PutLe16(out, static_cast<std::uint32_t>(width));
+        PutLe16(out, static_cast<std::uint32_t>(height));
         PutLe16(out, 1);
         PutLe16(out, static_cast<std::uint32_t>(f.BitCount));
-    } else {
-        PutLe32(out, static_cast<std::uint32_t>(image.Width()));
-        PutLe32(out, static_cast<std::uint32_t>(f.TopDown ? -image.Height() : image.Height()));
-        PutLe16(out, 1);
-        PutLe16(out, static_cast<std::uint32_t>(f.BitCount));
-        PutLe32(out, static_cast<std::uint32_t>(f.Compression));
-        PutLe32(out, pixelBytes);
-        PutLe32(out, static_cast<std::uint32_t>(f.XPelsPerMeter));
-        PutLe32(out, static_cast<std::uint32_t>(f.YPelsPerMeter));
-        PutLe32(out, entries);
-        PutLe32(out, f.ClrImportant);
+        return;
     }
-    if (WritesMasks(f)) {
-        PutLe32(out, f.Masks.Red);
-        PutLe32(out, f.Masks.Green);
-        PutLe32(out, f.Masks.Blue);
-    }
-    for (const TRgbQuad& q : f.ColorTable) {
-        out.insert(out.end(), {q.Blue, q.Green, q.Red});
-        if (!f.Os2Core) out.push_back(0);
-    }
-    return out;
+    PutLe32(out, static_cast<std::uint32_t>(width));
+    PutLe32(out, static_cast<std::uint32_t>(f.TopDown ? -height : height));
+    PutLe16(out, 1);
+    PutLe16(out, static_cast<std::uint32_t>(f.BitCount));
+    PutLe32(out, static_cast<std::uint32_t>(f.Compression));
+    PutLe32(out, l.PixelBytes);
+    PutLe32(out, static_cast<std::uint32_t>(f.XPelsPerMeter));
+    PutLe32(out, static_cast<std::uint32_t>(f.YPelsPerMeter));
+    PutLe32(out, l.Entries);
+    PutLe32(out, f.ClrImportant);
 }
 
 // Rows in file order, each padded with zeros to 4 bytes, written in blocks.
@@ -64,9 +64,11 @@ void WriteRows(const TBitmap& image, TOutputStream& out) {
     const auto stride = static_cast<std::size_t>(RowBytes(image.Width(), f.BitCount));
     const auto packed = static_cast<std::size_t>(PackedRowBytes(image.Width(), f.BitCount));
     const int spareBits = static_cast<int>(packed * 8 - std::uint64_t(image.Width()) * f.BitCount);
-    const std::size_t rowsPerBlock = std::max<std::size_t>(1, (std::size_t{1} << 18) / stride);
-    std::vector<std::uint8_t> block(rowsPerBlock * stride);
     const int height = image.Height();
+    // About 256 KiB a block, but no more than the picture needs.
+    const std::size_t rowsPerBlock = std::clamp<std::size_t>((std::size_t{1} << 18) / stride, 1,
+                                                             static_cast<std::size_t>(height));
+    std::vector<std::uint8_t> block(rowsPerBlock * stride);
     std::size_t filled = 0;
     for (int i = 0; i < height; ++i) {
         std::uint8_t* row = block.data() + filled * stride;
@@ -82,13 +84,35 @@ void WriteRows(const TBitmap& image, TOutputStream& out) {
 
 } // namespace
 
+std::vector<std::uint8_t> BmpHeaders(const TPixelFormat& f, int width, int height) {
+    const TFileLayout layout = LayoutOf(f, width, height);
+    std::vector<std::uint8_t> out = {'B', 'M'};
+    PutLe32(out, layout.Offset + layout.PixelBytes);
+    PutLe32(out, 0); // two reserved words
+    PutLe32(out, layout.Offset);
+    PutInfoHeader(out, f, layout, width, height);
+    if (layout.Masks) {
+        PutLe32(out, f.Masks.Red);
+        PutLe32(out, f.Masks.Green);
+        PutLe32(out, f.Masks.Blue);
+    }
+    for (const TRgbQuad& q : f.ColorTable) {
+        out.insert(out.end(), {q.Blue, q.Green, q.Red});
+        if (!layout.Core) out.push_back(0);
+    }
+    return out;
+}
+
 void WriteBitmap(const TBitmap& image, TOutputStream& out) {
     if (const auto& fileBytes = image.SourceFileBytes()) {
         out.Write(fileBytes->data(), fileBytes->size());
         return;
     }
     if (image.Empty()) return;
-    const std::vector<std::uint8_t> headers = HeadersOf(image);
+    // Checked before the first byte, so that a picture too large for the
+    // format leaves nothing behind.
+    const std::vector<std::uint8_t> headers =
+        BmpHeaders(image.Format(), image.Width(), image.Height());
     out.Write(headers.data(), headers.size());
     WriteRows(image, out);
 }

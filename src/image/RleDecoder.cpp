@@ -12,11 +12,15 @@ public:
         : FImage(image), FRawOfIndex(rawOfIndex), FBits(image.Format().BitCount) {}
 
     bool Done() const { return FY >= FImage.Height(); }
-    void Put(std::uint32_t index) {
-        if (FX < FImage.Width() && !Done())
-            WriteRawPixel(FImage.MutableScanLine(FImage.Height() - 1 - FY), FX, FBits,
-                          index < FRawOfIndex.size() ? FRawOfIndex[index] : 0);
-        if (FX < FImage.Width()) ++FX;
+    // count pixels, pixel k of value indexOf(k); those past the row's end are
+    // cut off, so a run costs no more than the room left in the row.
+    template <class TIndexOf> void Put(int count, TIndexOf indexOf) {
+        const int inside = Done() ? 0 : std::min(count, FImage.Width() - FX);
+        if (inside > 0) {
+            std::uint8_t* row = FImage.MutableScanLine(FImage.Height() - 1 - FY);
+            for (int k = 0; k < inside; ++k) WriteRawPixel(row, FX + k, FBits, RawOf(indexOf(k)));
+        }
+        FX += std::min(count, FImage.Width() - FX);
     }
     void EndOfLine() {
         FX = 0;
@@ -28,6 +32,10 @@ public:
     }
 
 private:
+    std::uint32_t RawOf(std::uint32_t index) const {
+        return index < FRawOfIndex.size() ? FRawOfIndex[index] : 0;
+    }
+
     TBitmap& FImage;
     const std::vector<std::uint32_t>& FRawOfIndex;
     int FBits;
@@ -53,8 +61,8 @@ void DecodeRle(std::span<const std::uint8_t> data, int bitCount,
         i += 2;
         if (count > 0) { // a run of one value, or of two alternating nibbles
             const std::uint8_t pair[1] = {value};
-            for (int k = 0; k < count; ++k)
-                painter.Put(fourBits ? PackedIndex(pair, k % 2, true) : value);
+            painter.Put(count,
+                        [&](int k) { return fourBits ? PackedIndex(pair, k % 2, true) : value; });
             continue;
         }
         switch (value) {
@@ -72,8 +80,8 @@ void DecodeRle(std::span<const std::uint8_t> data, int bitCount,
             const std::size_t bytes = fourBits ? (value + 1u) / 2 : value;
             const int available = static_cast<int>(
                 std::min<std::size_t>(value, (data.size() - i) * (fourBits ? 2 : 1)));
-            for (int k = 0; k < available; ++k)
-                painter.Put(PackedIndex(data.data() + i, k, fourBits));
+            painter.Put(available,
+                        [&](int k) { return PackedIndex(data.data() + i, k, fourBits); });
             i += bytes + (bytes & 1);
         }
         }

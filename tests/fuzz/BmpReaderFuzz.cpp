@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "BmpFuzzBudget.h"
 #include "image/BmpFile.h"
 #include "image/Centring.h"
 #include "image/MarginTrim.h"
@@ -21,8 +22,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TMemoryInputStream in({data, size});
     try {
-        // Room for any picture the suite has, not for one the size of memory.
-        const TBitmap image = ReadBitmap(in, TBmpReadLimits{64u << 20});
+        const TBitmap image = ReadBitmap(in, fuzzReadLimits);
         TBitmap work = image;
         TrimBlankMargins(work);
         TDiscardingStream out;

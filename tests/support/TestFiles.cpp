@@ -35,8 +35,12 @@ std::vector<std::filesystem::path> SuiteFiles(const std::string& folder) {
     return BitmapsIn(SuiteFile(folder));
 }
 
+std::filesystem::path FixtureFile(const std::string& name) {
+    return std::filesystem::path(ORVANE_FIXTURES_DIR) / name;
+}
+
 std::vector<std::filesystem::path> FixtureFiles(const std::string& folder) {
-    return BitmapsIn(std::filesystem::path(ORVANE_FIXTURES_DIR) / folder);
+    return BitmapsIn(FixtureFile(folder));
 }
 
 std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {

@@ -12,6 +12,8 @@
 // A file of the BMP conformance suite, such as "g/pal8.bmp".
 std::filesystem::path SuiteFile(const std::string& name);
 std::vector<std::filesystem::path> SuiteFiles(const std::string& folder);
+// A file kept under tests/fixtures, such as "bmp/mask-of-all-32-bits.bmp".
+std::filesystem::path FixtureFile(const std::string& name);
 // The files kept under tests/fixtures/folder.
 std::vector<std::filesystem::path> FixtureFiles(const std::string& folder);
 

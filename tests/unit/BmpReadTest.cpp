@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "BmpFuzzBudget.h"
 #include "ErrorText.h"
 #include "TestFiles.h"
 #include "TestImages.h"
@@ -154,7 +155,8 @@ TEST(BmpSuite, QuestionableFilesLoadOrAreRefusedWithAPlatformError) {
     }
 }
 
-// Files that once broke the reader (found by fuzzing), kept so they stay harmless.
+// Files that once broke the reader (found by fuzzing), kept so they stay
+// harmless, and the big picture of the next test.
 TEST(BmpFindings, EarlierFindingsReadWithoutHarm) {
     for (const auto& path : FixtureFiles("bmp")) {
         try {
@@ -165,6 +167,34 @@ TEST(BmpFindings, EarlierFindingsReadWithoutHarm) {
         } catch (const EPlatformError&) {
         }
     }
+}
+
+// The fuzz target refuses pictures past its budget, so the reader's road for
+// big ones is tested here: 4001 x 800 at 24 bits (9.6 MB of rows) in a file
+// of 70 KB that holds the bottom 6 rows (red, white ..., blue) and 10 green
+// pixels of the next. The sixth row runs past the reader's buffer.
+TEST(BmpFindings, PictureBeyondTheFuzzBudgetReadsInFull) {
+    const std::vector<std::uint8_t> bytes =
+        FileBytes(FixtureFile("bmp/big-picture-short-file.bmp"));
+    TMemoryInputStream limited(bytes);
+    EXPECT_THROW(ReadBitmap(limited, fuzzReadLimits), EOutOfMemory);
+
+    TBitmap image = BitmapFromBytes(bytes);
+    ASSERT_EQ(image.Width(), 4001);
+    ASSERT_EQ(image.Height(), 800);
+    EXPECT_EQ(image.Format().BitCount, 24);
+    const ColorValue red = RgbColor(255, 0, 0), blue = RgbColor(0, 0, 255);
+    for (const int y : {799, 794}) {
+        EXPECT_EQ(image.Pixel(0, y), red) << y;
+        EXPECT_EQ(image.Pixel(2000, y), clWhite) << y;
+        EXPECT_EQ(image.Pixel(4000, y), blue) << y;
+    }
+    EXPECT_EQ(image.Pixel(9, 793), RgbColor(0, 255, 0));
+    EXPECT_EQ(image.Pixel(10, 793), clBlack); // the file ends here
+    EXPECT_EQ(image.Pixel(4000, 0), clBlack);
+    TrimBlankMargins(image); // black margins: the rows from the file stay
+    EXPECT_EQ(image.Width(), 4001);
+    EXPECT_EQ(image.Height(), 7);
 }
 
 TEST(BmpSuite, PixelsPastTheTableReadBlack) {
@@ -255,6 +285,26 @@ TEST(BmpRead, PixelDataEndingEarlyLeavesZeros) {
     const TBitmap image = BitmapFromBytes(file.Bytes);
     const ColorValue red = RgbColor(255, 0, 0);
     EXPECT_EQ(Colors(image), (std::vector<ColorValue>{red, red, clWhite, red}));
+}
+
+// Run-length codes that reach past a row's end are cut off there, and what
+// follows in the same line is dropped until the end-of-line code.
+TEST(BmpRead, RunLengthCodesPastTheRowEndAreCutOff) {
+    std::vector<std::uint8_t> file;
+    PutLe16(file, 'B' | 'M' << 8);
+    PutLe32(file, 0); // the reader takes its size from the stream
+    PutLe32(file, 0);
+    PutLe32(file, 14 + 40 + 12);
+    for (const std::uint32_t field : {40u, 3u, 2u}) PutLe32(file, field);
+    PutLe16(file, 1);
+    PutLe16(file, 8);
+    for (const std::uint32_t field : {1u, 0u, 0u, 0u, 3u, 0u}) PutLe32(file, field);
+    file.insert(file.end(), {0, 0, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0}); // black, red, white
+    file.insert(file.end(), {5, 1, 2, 2, 0, 0});       // bottom row: a run of 5, then one of 2
+    file.insert(file.end(), {0, 4, 2, 1, 2, 2, 0, 1}); // top row: 4 pixels given one by one
+    const TBitmap image = BitmapFromBytes(file);
+    const ColorValue red = RgbColor(255, 0, 0);
+    EXPECT_EQ(Colors(image), (std::vector<ColorValue>{clWhite, red, clWhite, red, red, red}));
 }
 
 TEST(BmpRead, DataOffsetOutsideTheFileFallsBackToAfterTheTable) {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
 #include "TestFiles.h"
 #include "TestImages.h"
 #include "image/BmpFile.h"
+#include "image/BmpHeaders.h"
 #include "image/ByteOrder.h"
 #include "image/MarginTrim.h"
 #include "platform/Errors.h"
@@ -127,6 +132,111 @@ TEST(BmpWrite, AFailingSinkRaisesTheWriteError) {
             EXPECT_STREQ(error.what(), "ストリームへの書き込みエラー");
         }
     }
+}
+
+TPixelFormat Os2(TPixelFormat format) {
+    format.Os2Core = true;
+    return format;
+}
+
+// Sizes that no memory here holds, through the headers alone. The file size
+// field has 32 bits; a file that needs more is refused, not wrapped.
+TEST(BmpWrite, FilesLargerThanTheSizeFieldHoldsAreRefused) {
+    const int widest = std::numeric_limits<int>::max();
+    TPixelFormat topDown = DisplayPixelFormat();
+    topDown.TopDown = true;
+    const TPixelFormat pal1 = IndexedFormat(1, {clBlack, clWhite});
+    // 14 + 12 + 3 * 3 = 35 bytes before the rows: a file of exactly 2^32 - 1 bytes.
+    TPixelFormat os2 = Os2(DisplayPixelFormat());
+    os2.ColorTable.resize(3);
+    struct TCase {
+        const char* What;
+        TPixelFormat Format;
+        int Width, Height;
+        std::uint32_t FileSize; // 0: refused
+    };
+    const TCase cases[] = {
+        {"32 bits, 2^32 - 2 bytes", DisplayPixelFormat(), 1, 1073741810, 4294967294u},
+        {"32 bits, one row more", DisplayPixelFormat(), 1, 1073741811, 0},
+        {"top-down, 2^32 - 2 bytes", topDown, 1, 1073741810, 4294967294u},
+        {"1 bit, widest, 15 rows", pal1, widest, 15, 62u + 15u * (1u << 28)},
+        {"1 bit, widest, 16 rows", pal1, widest, 16, 0},
+        {"OS/2, 2^32 - 1 bytes", os2, 32771, 32765, 4294967295u},
+        {"OS/2, one row more", os2, 32771, 32766, 0},
+        {"widest and highest", DisplayPixelFormat(), widest, widest, 0},
+    };
+    for (const TCase& c : cases) {
+        if (c.FileSize == 0) {
+            EXPECT_THROW(BmpHeaders(c.Format, c.Width, c.Height), EWriteError) << c.What;
+            continue;
+        }
+        const std::vector<std::uint8_t> h = BmpHeaders(c.Format, c.Width, c.Height);
+        EXPECT_EQ(Le32(&h[2]), c.FileSize) << c.What;
+        EXPECT_EQ(Le32(&h[10]), h.size()) << c.What; // the rows follow the headers
+        if (c.Format.Os2Core) {
+            EXPECT_EQ(Le16(&h[18]), c.Width) << c.What;
+            EXPECT_EQ(Le16(&h[20]), c.Height) << c.What;
+            continue;
+        }
+        EXPECT_EQ(LeInt32(&h[18]), c.Width) << c.What;
+        EXPECT_EQ(LeInt32(&h[22]), c.Format.TopDown ? -c.Height : c.Height) << c.What;
+        EXPECT_EQ(Le32(&h[34]), c.FileSize - h.size()) << c.What; // image size
+    }
+}
+
+// Stands for any stream; being written to at all is the fault.
+class TUntouchableSink : public TOutputStream {
+public:
+    void Write(const void*, std::size_t) override { throw std::logic_error("written to"); }
+};
+
+TEST(BmpWrite, ARefusedPictureWritesNothing) {
+    // 2^31 - 1 pixels a row at 1 bit is 2^28 bytes; 16 rows pass 2^32. The
+    // pixels are never touched, so they cost address space only.
+    const int widest = std::numeric_limits<int>::max();
+    std::optional<TBitmap> image;
+    try {
+        image.emplace(IndexedFormat(1, {clBlack, clWhite}), widest, 16, TInitialPixels::Undefined);
+    } catch (const EOutOfMemory&) {
+        GTEST_SKIP() << "no room for a picture of 4 GiB here";
+    }
+    TUntouchableSink sink;
+    // Stops here if it writes: the file below would get every byte.
+    ASSERT_THROW(WriteBitmap(*image, sink), EWriteError);
+
+    TScratchFolder folder;
+    const auto path = folder / "kept.bmp";
+    const std::vector<std::uint8_t> before = BitmapBytes(TBitmap(DisplayPixelFormat(), 2, 2));
+    WriteFileBytes(path, before);
+    EXPECT_THROW(SaveBitmapFile(*image, path), EWriteError);
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"kept.bmp"});
+}
+
+// The core header holds sides up to 65535; wider or higher OS/2 pictures
+// are written with the 40-byte header and 4-byte table entries instead.
+TEST(BmpWrite, OsTwoPicturesBeyondTheCoreHeaderGetTheWindowsHeader) {
+    const TPixelFormat os2 = Os2(IndexedFormat(1, {clBlack, clWhite}));
+    struct TCase {
+        int Width, Height;
+        std::uint32_t InfoSize;
+    };
+    for (const TCase c : {TCase{65535, 65535, 12}, TCase{65536, 1, 40}, TCase{1, 65536, 40},
+                          TCase{65536, 65536, 40}}) {
+        const std::vector<std::uint8_t> h = BmpHeaders(os2, c.Width, c.Height);
+        EXPECT_EQ(Le32(&h[14]), c.InfoSize) << c.Width << " x " << c.Height;
+        EXPECT_EQ(h.size(), 14 + c.InfoSize + 2 * (c.InfoSize == 12 ? 3 : 4))
+            << c.Width << " x " << c.Height;
+    }
+
+    TBitmap image = LoadBitmapFile(SuiteFile("g/pal8os2.bmp"));
+    image.Crop(0, 0, 127, 2);
+    image.SetWidth(65536);
+    const TBitmap again = BitmapFromBytes(BitmapBytes(image));
+    EXPECT_FALSE(again.Format().Os2Core);
+    EXPECT_EQ(again.Width(), 65536);
+    EXPECT_EQ(again.Format().ColorTable, image.Format().ColorTable);
+    EXPECT_EQ(Colors(again), Colors(image));
 }
 
 } // namespace
