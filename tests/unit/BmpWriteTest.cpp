@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <optional>
 #include <stdexcept>
 
 #include "TestFiles.h"
@@ -184,33 +183,15 @@ TEST(BmpWrite, FilesLargerThanTheSizeFieldHoldsAreRefused) {
     }
 }
 
-// Stands for any stream; being written to at all is the fault.
-class TUntouchableSink : public TOutputStream {
-public:
-    void Write(const void*, std::size_t) override { throw std::logic_error("written to"); }
-};
-
-TEST(BmpWrite, ARefusedPictureWritesNothing) {
-    // 2^31 - 1 pixels a row at 1 bit is 2^28 bytes; 16 rows pass 2^32. The
-    // pixels are never touched, so they cost address space only.
+// A picture whose file would pass the 32-bit size field cannot even be
+// made: no store larger than a 32-bit process can hold is taken (the
+// refusal of such a file's headers is checked above, without a picture).
+TEST(BmpWrite, APictureWhoseFileWouldPassFourGiBCannotBeMade) {
+    // 2^31 - 1 pixels a row at 1 bit is 2^28 bytes; 16 rows pass 2^32.
     const int widest = std::numeric_limits<int>::max();
-    std::optional<TBitmap> image;
-    try {
-        image.emplace(IndexedFormat(1, {clBlack, clWhite}), widest, 16, TInitialPixels::Undefined);
-    } catch (const EOutOfMemory&) {
-        GTEST_SKIP() << "no room for a picture of 4 GiB here";
-    }
-    TUntouchableSink sink;
-    // Stops here if it writes: the file below would get every byte.
-    ASSERT_THROW(WriteBitmap(*image, sink), EWriteError);
-
-    TScratchFolder folder;
-    const auto path = folder / "kept.bmp";
-    const std::vector<std::uint8_t> before = BitmapBytes(TBitmap(DisplayPixelFormat(), 2, 2));
-    WriteFileBytes(path, before);
-    EXPECT_THROW(SaveBitmapFile(*image, path), EWriteError);
-    EXPECT_EQ(FileBytes(path), before);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"kept.bmp"});
+    EXPECT_THROW(TBitmap(IndexedFormat(1, {clBlack, clWhite}), widest, 16,
+                         TInitialPixels::Undefined),
+                 EOutOfMemory);
 }
 
 // The core header holds sides up to 65535; wider or higher OS/2 pictures
