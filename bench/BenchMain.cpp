@@ -47,14 +47,14 @@ void PrintMemory(const TRatioReporter& r, const std::string& name) {
         name.c_str(), c->second.at("extra_bytes"), c->second.at("kept_bytes"));
 }
 
-// What a trimmed picture keeps alive once its source is gone: at most twice
-// the kept rectangle (a window onto a store at least half its own), one row
-// per band more.
+// What a trimmed picture keeps alive once its source is gone: at most three
+// times the kept rectangle (a window onto a store of which it keeps at least
+// a third), one row per band more.
 void PrintHeld(const TRatioReporter& r, const std::string& name) {
     const auto c = r.Counters.find(name);
     if (c == r.Counters.end() || !c->second.count("held_bytes")) return;
     std::printf("%-18s holds %.0f bytes after the trim for a kept rectangle of %.0f bytes "
-                "(ratio %.3f, target <= 2)\n",
+                "(ratio %.3f, target <= 3)\n",
                 name.c_str(), c->second.at("held_bytes"), c->second.at("kept_bytes"),
                 c->second.at("held_bytes") / c->second.at("kept_bytes"));
 }
@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
     PrintRatio(reporter, "Page/OpenTrim", "Page/ReadFresh", "<= 1.2");
     for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8", "Trim/Small"})
         PrintMemory(reporter, trim);
-    for (const char* held : {"Page/OpenTrim", "Trim/CornerHeld"})
-        PrintHeld(reporter, held);
+    for (const char* held : {"Page/OpenTrim", "Trim/CornerHeld"}) PrintHeld(reporter, held);
     const auto load = reporter.Counters.find("Bmp/Load24");
     if (load != reporter.Counters.end())
         std::printf("Bmp/Load24 allocated %.0f bytes for a picture of %.0f bytes (target: at most "

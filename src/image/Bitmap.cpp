@@ -128,10 +128,10 @@ void TBitmap::CopyPixelsFrom(const TBitmap& source, int left, int top, int width
 }
 
 // The window keeps the rectangle given (inside it, left edge on a byte);
-// a window that would keep less than half of its store gets its own.
+// a window that would keep less than a third of its store gets its own.
 void TBitmap::NarrowWindow(int left, int top, int width, int height) {
     const std::uint64_t kept = RowBytes(width, FFormat.BitCount) * std::uint64_t(height);
-    if (kept * 2 < FStore->HeldBytes()) {
+    if (kept * 3 < FStore->HeldBytes()) {
         const TBitmap whole = *this;
         CopyPixelsFrom(whole, left, top, width, height);
         return;

@@ -10,9 +10,10 @@
 //   window's left edge always falls on a byte boundary, so ScanLine(y) is a
 //   packed row whatever the bit count.
 // - A window never holds a store much larger than itself: when what it keeps
-//   is less than half of the store, the kept pixels are copied out into a
-//   store of their own (at most half a copy spent, at least half the memory
-//   given back).
+//   is less than a third of the store, the kept pixels are copied out into a
+//   store of their own (at most a third of a copy spent, at least two thirds
+//   of the memory given back), so a picture keeps alive at most three times
+//   its own pixels. A trim that keeps half a picture stays a free window.
 // - Copies share the store. Whoever changes pixels first gets a store of its
 //   own (MutableScanLine), so a change to one image never shows in another.
 // - Bytes of the run-length file the image was read from stay attached only

@@ -89,9 +89,10 @@ TEST_F(TwoBands, TrimmingAndCopyOnWriteWorkAcrossTheEdge) {
     EXPECT_EQ(framed.Pixel(1, 0), clBlack);
 }
 
-// A window that keeps less than half of its store takes its pixels with it;
-// one that keeps more shares the store.
-TEST(PixelStore, WindowsHoldAtMostTwiceWhatTheyKeep) {
+// A window that keeps less than a third of its store takes its pixels with
+// it; one that keeps more shares the store. Rows of 1,000 bytes, the store
+// 1,001 of them with its spare row.
+TEST(PixelStore, WindowsHoldAtMostThreeTimesWhatTheyKeep) {
     std::mt19937 random(7);
     const TBitmap source =
         RandomImage(IndexedFormat(8, {clBlack, clWhite}), 1000, 1000, {0, 1}, random);
@@ -100,21 +101,22 @@ TEST(PixelStore, WindowsHoldAtMostTwiceWhatTheyKeep) {
         bool Shares;
     };
     for (const TCase c : {TCase{0, 0, 1, 1, false},
-                          {100, 200, 600, 600, false},
-                          {10, 0, 900, 900, true},
-                          {0, 0, 1000, 501, true}}) {
+                          {100, 200, 500, 600, false},
+                          {0, 500, 1000, 333, false},
+                          {0, 500, 1000, 334, true},
+                          {10, 0, 900, 900, true}}) {
         TBitmap window = source;
         window.Crop(c.Left, c.Top, c.Width, c.Height);
+        const std::uint64_t kept = RowBytes(c.Width, 8) * std::uint64_t(c.Height);
         EXPECT_EQ(window.HeldBytes() == source.HeldBytes(), c.Shares) << c.Width << "x" << c.Height;
-        EXPECT_LE(window.HeldBytes(), 2 * RowBytes(c.Width, 8) * std::uint64_t(c.Height + 1) +
-                                          (c.Shares ? source.HeldBytes() : 0));
+        EXPECT_LE(window.HeldBytes(), c.Shares ? 3 * kept + 3000 : kept + RowBytes(c.Width, 8));
         for (const auto& [x, y] : {std::pair{0, 0}, {c.Width - 1, c.Height - 1}})
             EXPECT_EQ(window.Pixel(x, y), source.Pixel(c.Left + x, c.Top + y));
     }
     // Shrinking is a window too.
     TBitmap shrunk = source;
     shrunk.SetHeight(10);
-    EXPECT_LT(shrunk.HeldBytes(), source.HeldBytes() / 2);
+    EXPECT_LT(shrunk.HeldBytes(), source.HeldBytes() / 3);
     EXPECT_EQ(shrunk.Pixel(999, 9), source.Pixel(999, 9));
 }
 
