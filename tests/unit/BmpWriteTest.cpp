@@ -189,9 +189,9 @@ TEST(BmpWrite, FilesLargerThanTheSizeFieldHoldsAreRefused) {
 TEST(BmpWrite, APictureWhoseFileWouldPassFourGiBCannotBeMade) {
     // 2^31 - 1 pixels a row at 1 bit is 2^28 bytes; 16 rows pass 2^32.
     const int widest = std::numeric_limits<int>::max();
-    EXPECT_THROW(TBitmap(IndexedFormat(1, {clBlack, clWhite}), widest, 16,
-                         TInitialPixels::Undefined),
-                 EOutOfMemory);
+    EXPECT_THROW(
+        TBitmap(IndexedFormat(1, {clBlack, clWhite}), widest, 16, TInitialPixels::Undefined),
+        EOutOfMemory);
 }
 
 // The core header holds sides up to 65535; wider or higher OS/2 pictures
