@@ -61,7 +61,7 @@ wait_readouts() { # prints the seconds from now until the window settles anew
     previous=$now
     sleep 0.05
   done
-  echo "$EPOCHREALTIME - $start" | bc
+  awk -v now="$EPOCHREALTIME" -v start="$start" 'BEGIN { printf "%.2f\n", now - start }'
 }
 wait_file() { # path, bytes
   for _ in $(seq 600); do [ "$(stat -c %s "$1" 2>/dev/null)" = "$2" ] && return; sleep 0.1; done
