@@ -35,10 +35,10 @@ f.seek(offset + (h - 1 - y) * stride + x * bits // 8); print(*f.read(3))
 PY
 }
 expect_pixels() { # file, then x:y:"b g r" triples
-  local file=$1 spec
+  local file=$1 point
   shift
-  for spec in "$@"; do
-    IFS=: read -r x y want <<<"$spec"
+  for point in "$@"; do
+    IFS=: read -r x y want <<<"$point"
     [ "$(pixel "$file" "$x" "$y")" = "$want" ] || fail "$file at $x,$y is $(pixel "$file" "$x" "$y"), not $want"
   done
 }
@@ -69,10 +69,10 @@ wait_file() { # path, bytes
 }
 # Pastes in another Windows program: the size, then the pixels at x:y.
 expect_pasted() { # width, height, then x:y:"b g r" triples
-  local want=("$1 $2") args=() spec
+  local want=("$1 $2") args=() point
   shift 2
-  for spec in "$@"; do
-    IFS=: read -r x y colour <<<"$spec"
+  for point in "$@"; do
+    IFS=: read -r x y colour <<<"$point"
     args+=("$x" "$y")
     want+=("$colour")
   done
