@@ -23,6 +23,7 @@ void CheckTotal(std::uint64_t rowBytes, std::uint64_t rows) {
 TPixelStore::TPixelStore(std::uint64_t rowBytes, std::uint64_t rows, std::size_t bandLimit)
     : FStride(static_cast<std::size_t>(rowBytes)) {
     CheckTotal(rowBytes, rows + 1);
+    FRows = static_cast<std::size_t>(rows);
     // Each band has room for its spare row; small pictures are one band.
     const std::size_t rowsFitting =
         FStride == 0 ? 2 : std::max<std::size_t>(bandLimit / FStride, 2);
@@ -31,23 +32,24 @@ TPixelStore::TPixelStore(std::uint64_t rowBytes, std::uint64_t rows, std::size_t
     const std::uint64_t bands = (rows + FRowsPerBand - 1) / FRowsPerBand;
     try {
         FBands.reserve(static_cast<std::size_t>(bands));
-        FBandBytes.reserve(static_cast<std::size_t>(bands));
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
-    for (std::uint64_t first = 0; first < rows; first += FRowsPerBand) {
-        const std::size_t bandRows =
-            static_cast<std::size_t>(std::min<std::uint64_t>(FRowsPerBand, rows - first));
-        const std::size_t bytes = (bandRows + 1) * FStride;
+    for (std::size_t band = 0; band < bands; ++band) {
         // Left uninitialised: every user writes all of it, and untouched
         // pages of a huge picture cost nothing until then.
-        FBands.emplace_back(new (std::nothrow) std::uint8_t[std::max<std::size_t>(bytes, 1)]);
+        const std::size_t bytes = std::max<std::size_t>(BandBytes(band), 1);
+        FBands.emplace_back(new (std::nothrow) std::uint8_t[bytes]);
         if (!FBands.back()) throw EOutOfMemory();
-        FBandBytes.push_back(bytes);
-        FHeldBytes += bytes;
     }
 }
 
+std::size_t TPixelStore::BandBytes(std::size_t band) const {
+    const std::size_t rows = std::min(FRowsPerBand, FRows - band * FRowsPerBand);
+    return (rows + 1) * FStride;
+}
+
 void TPixelStore::Clear() {
-    for (std::size_t i = 0; i < FBands.size(); ++i) std::memset(FBands[i].get(), 0, FBandBytes[i]);
+    for (std::size_t band = 0; band < FBands.size(); ++band)
+        std::memset(FBands[band].get(), 0, BandBytes(band));
 }

@@ -36,14 +36,16 @@ public:
     // How many rows from y on lie one stride apart, to the end of y's band.
     std::size_t RowsInBandFrom(std::size_t y) const { return FRowsPerBand - y % FRowsPerBand; }
     // The bytes the store holds, spare rows included.
-    std::uint64_t HeldBytes() const { return FHeldBytes; }
+    std::uint64_t HeldBytes() const { return (std::uint64_t{FRows} + FBands.size()) * FStride; }
     // Every byte 0.
     void Clear();
 
 private:
+    // Band i's bytes, its spare row included.
+    std::size_t BandBytes(std::size_t band) const;
+
     std::size_t FStride;
+    std::size_t FRows;
     std::size_t FRowsPerBand;
-    std::uint64_t FHeldBytes = 0;
     std::vector<std::unique_ptr<std::uint8_t[]>> FBands;
-    std::vector<std::size_t> FBandBytes;
 };

@@ -26,8 +26,6 @@ public:
     void Offer(HWND owner, const TBitmap& image);
     // The owner window's clipboard messages; false for any other message.
     bool HandleMessage(UINT message, WPARAM wParam);
-    // Whether a picture is still held for formats not made yet.
-    bool Holding() const { return FPicture.has_value(); }
 
 private:
     void Render(UINT format);

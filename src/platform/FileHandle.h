@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "platform/Owned.h"
 
 struct TFileHandleTraits {
@@ -11,3 +13,6 @@ struct TFileHandleTraits {
 };
 
 using TFileHandle = TOwned<HANDLE, TFileHandleTraits>;
+
+// The most that one ReadFile or WriteFile moves: they take a DWORD count.
+constexpr std::size_t largestFileTransfer = std::size_t{1} << 30;

@@ -20,9 +20,6 @@ std::string PathText(const std::filesystem::path& path) {
 
 namespace {
 
-// ReadFile and WriteFile take a DWORD count.
-constexpr std::size_t largestTransfer = 1u << 30;
-
 class TWin32InputFile : public TInputStream {
 public:
     TWin32InputFile(TFileHandle file, std::uint64_t size) : FFile(std::move(file)), FSize(size) {}
@@ -30,7 +27,7 @@ public:
         auto* bytes = static_cast<std::uint8_t*>(buffer);
         std::size_t done = 0;
         while (done < count) {
-            const auto ask = static_cast<DWORD>(std::min(count - done, largestTransfer));
+            const auto ask = static_cast<DWORD>(std::min(count - done, largestFileTransfer));
             DWORD got = 0;
             if (!ReadFile(FFile.get(), bytes + done, ask, &got, nullptr)) throw EReadError();
             if (got == 0) break;

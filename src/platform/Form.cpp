@@ -65,8 +65,8 @@ void TForm::UpdateBars() {
     FPageWidth = fullWidth - (vertical ? barWidth : 0);
     FPageHeight = fullHeight - (horizontal ? barHeight : 0);
     const int oldX = FScrollX, oldY = FScrollY;
-    FScrollX = horizontal ? std::clamp(FScrollX, 0, static_cast<int>(content.cx) - FPageWidth) : 0;
-    FScrollY = vertical ? std::clamp(FScrollY, 0, contentHeight - FPageHeight) : 0;
+    FScrollX = std::clamp(FScrollX, 0, ScrollLimit(SB_HORZ));
+    FScrollY = std::clamp(FScrollY, 0, ScrollLimit(SB_VERT));
 
     SCROLLINFO info{};
     info.cbSize = sizeof info;
@@ -110,15 +110,16 @@ void TForm::ScrollContent(int dx, int dy) {
                    SW_INVALIDATE | SW_ERASE | SW_SCROLLCHILDREN);
 }
 
-int TForm::NewPosition(int bar, WPARAM request, int current) const {
+// Where a scroll-bar request leads, before it is kept within the content.
+int TForm::NewPosition(int bar, WORD request) const {
     SCROLLINFO info{};
     info.cbSize = sizeof info;
     info.fMask = SIF_ALL;
     GetScrollInfo(Handle(), bar, &info);
     const int page = static_cast<int>(info.nPage);
     const int line = 16;
-    int position = current;
-    switch (LOWORD(request)) {
+    int position = Position(bar);
+    switch (request) {
     case SB_LINEUP:
         position -= line;
         break;
@@ -144,7 +145,19 @@ int TForm::NewPosition(int bar, WPARAM request, int current) const {
     default:
         break;
     }
-    return std::clamp(position, 0, ScrollLimit(bar));
+    return position;
+}
+
+int TForm::Position(int bar) const {
+    return bar == SB_HORZ ? FScrollX : FScrollY;
+}
+
+void TForm::ScrollAlong(int bar, int position) {
+    position = std::clamp(position, 0, ScrollLimit(bar));
+    if (bar == SB_HORZ)
+        ScrollTo(position, FScrollY);
+    else
+        ScrollTo(FScrollX, position);
 }
 
 // The furthest the content scrolls; 0 where it fits.
@@ -155,11 +168,8 @@ int TForm::ScrollLimit(int bar) const {
 }
 
 void TForm::ScrollByWheel(int delta, bool sideways) {
-    const int step = -delta * 48 / WHEEL_DELTA;
-    if (sideways)
-        ScrollTo(std::clamp(FScrollX + step, 0, ScrollLimit(SB_HORZ)), FScrollY);
-    else
-        ScrollTo(FScrollX, std::clamp(FScrollY + step, 0, ScrollLimit(SB_VERT)));
+    const int bar = sideways ? SB_HORZ : SB_VERT;
+    ScrollAlong(bar, Position(bar) - delta * 48 / WHEEL_DELTA);
 }
 
 // The keys a scroll bar would answer to; false for every other key, which
@@ -178,10 +188,7 @@ bool TForm::ScrollByKey(WPARAM key) {
     };
     for (const TKeyScroll& k : keys) {
         if (k.Key != key) continue;
-        if (k.Bar == SB_HORZ)
-            ScrollTo(NewPosition(SB_HORZ, k.Request, FScrollX), FScrollY);
-        else
-            ScrollTo(FScrollX, NewPosition(SB_VERT, k.Request, FScrollY));
+        ScrollAlong(k.Bar, NewPosition(k.Bar, k.Request));
         return true;
     }
     return false;
@@ -193,11 +200,11 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         UpdateScrollBars();
         return 0;
     case WM_HSCROLL:
-        ScrollTo(NewPosition(SB_HORZ, wParam, FScrollX), FScrollY);
+    case WM_VSCROLL: {
+        const int bar = message == WM_HSCROLL ? SB_HORZ : SB_VERT;
+        ScrollAlong(bar, NewPosition(bar, LOWORD(wParam)));
         return 0;
-    case WM_VSCROLL:
-        ScrollTo(FScrollX, NewPosition(SB_VERT, wParam, FScrollY));
-        return 0;
+    }
     case WM_MOUSEWHEEL:
         ScrollByWheel(GET_WHEEL_DELTA_WPARAM(wParam),
                       (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) != 0);

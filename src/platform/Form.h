@@ -35,8 +35,11 @@ private:
     void UpdateBars();
     void ScrollTo(int x, int y);
     void ScrollContent(int dx, int dy);
-    int NewPosition(int bar, WPARAM request, int current) const;
+    int Position(int bar) const;
+    int NewPosition(int bar, WORD request) const;
     int ScrollLimit(int bar) const;
+    // Scrolls along one bar, to position kept within the content.
+    void ScrollAlong(int bar, int position);
     bool ScrollByKey(WPARAM key);
     void ScrollByWheel(int delta, bool sideways);
     void Layout();

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 
-bool IsHeldFileError(unsigned long code) {
+namespace {
+
+// The codes such a holder causes.
+bool IsHeldFileError(DWORD code) {
     return code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED;
 }
+
+} // namespace
 
 bool RetryWhileHeld(const std::function<bool()>& call) {
     const ULONGLONG start = GetTickCount64();

@@ -8,9 +8,6 @@
 // How long a holder is waited for, in milliseconds.
 constexpr unsigned heldFileWaitMilliseconds = 2000;
 
-// Whether an error code is one that such a holder causes.
-bool IsHeldFileError(unsigned long code);
-
 // Calls until it succeeds, fails with another error, or the wait is over.
 // Returns the last result; GetLastError() then holds the last call's code.
 bool RetryWhileHeld(const std::function<bool()>& call);

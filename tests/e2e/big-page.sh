@@ -23,8 +23,7 @@ python3 "$here/tests/e2e/page.py" $width $height $box_left $box_top \
   $box_width $box_height page.bmp
 python3 "$here/tests/e2e/page.py" 8000 6000 100 80 7800 5840 photo.bmp
 
-# Width, height and bit count of a bitmap file, and a pixel's "b g r".
-header() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(30); print(*struct.unpack("<ii",d[18:26]), struct.unpack("<H",d[28:30])[0])' "$1"; }
+# A pixel of a bitmap file as "b g r".
 pixel() { # file, x, y from the top
   python3 - "$@" <<'PY'
 import struct, sys
