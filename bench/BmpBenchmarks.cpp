@@ -11,6 +11,7 @@
 
 #include "AllocationCounter.h"
 #include "image/BmpFile.h"
+#include "image/BmpFiles.h"
 #include "image/MarginTrim.h"
 #include "image/RawPixel.h"
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "image/BmpFile.h"
+#include "image/BmpFiles.h"
 #include "image/MarginTrim.h"
 #include "image/RawPixel.h"
 

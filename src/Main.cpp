@@ -6,6 +6,7 @@
 #include "MainMenu.h"
 #include "ReadoutText.h"
 #include "image/BmpFile.h"
+#include "image/BmpFiles.h"
 #include "image/Centring.h"
 #include "image/MarginTrim.h"
 #include "platform/Application.h"

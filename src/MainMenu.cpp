@@ -3,7 +3,7 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

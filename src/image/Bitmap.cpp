@@ -2,9 +2,9 @@
 
 #include "image/RawPixel.h"
 
+#include "base/ProgramFault.h"
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 namespace {
 
@@ -54,7 +54,7 @@ void WidenRgb(const std::uint8_t* from, std::uint8_t* to, int count) {
 }
 
 void CheckSize(int width, int height) {
-    if (width < 0 || height < 0) throw std::invalid_argument("negative image size");
+    Expects(width >= 0 && height >= 0, "negative image size");
 }
 
 } // namespace
@@ -188,9 +188,9 @@ void TBitmap::Grow(int width, int height) {
 }
 
 void TBitmap::Crop(int left, int top, int width, int height) {
-    if (left < 0 || top < 0 || width < 0 || height < 0 || left + width > FWidth ||
-        top + height > FHeight)
-        throw std::out_of_range("crop outside the image");
+    Expects(left >= 0 && top >= 0 && width >= 0 && height >= 0 && left + width <= FWidth &&
+                top + height <= FHeight,
+            "crop outside the image");
     if (left == 0 && top == 0 && width == FWidth && height == FHeight) return;
     FSourceFileBytes.reset();
     if (width == 0 || height == 0) {

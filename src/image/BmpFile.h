@@ -3,16 +3,14 @@
 // Reading keeps what the file says of its pixels (bit depth, colour table,
 // masks, resolution, row order, OS/2 origin); run-length files are decoded
 // into the display's format and keep the file's bytes attached, so that an
-// unchanged picture saves back byte for byte. Writing replaces a file only
-// once the new one is completely on disk.
+// unchanged picture saves back byte for byte.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 
+#include "base/Streams.h"
 #include "image/Bitmap.h"
-#include "platform/Streams.h"
 
 struct TBmpReadLimits {
     // Pictures whose pixels would take more are refused with EOutOfMemory.
@@ -24,7 +22,6 @@ struct TBmpReadLimits {
 // program reads, EOutOfMemory when its pixels cannot be held. A file of 0
 // bytes gives an empty image; pixel data that ends early leaves zeros.
 TBitmap ReadBitmap(TInputStream& in, const TBmpReadLimits& limits = {});
-TBitmap LoadBitmapFile(const std::filesystem::path& path);
 
 // Writes the image as a bitmap file: the attached run-length file unchanged,
 // nothing for an empty image, else headers, table and rows padded to 4 bytes.
@@ -32,5 +29,3 @@ TBitmap LoadBitmapFile(const std::filesystem::path& path);
 // EWriteError before writing anything when the file would be larger than
 // its 32-bit size field holds.
 void WriteBitmap(const TBitmap& image, TOutputStream& out);
-// The same into a file, which it replaces only once every byte is written.
-void SaveBitmapFile(const TBitmap& image, const std::filesystem::path& path);

@@ -2,12 +2,11 @@
 #include <cstring>
 #include <new>
 
+#include "base/Errors.h"
 #include "image/BmpFile.h"
 #include "image/ByteOrder.h"
 #include "image/PixelCodec.h"
 #include "image/RleDecoder.h"
-#include "platform/Errors.h"
-#include "platform/FileStreams.h"
 
 namespace {
 
@@ -285,9 +284,4 @@ TBitmap ReadBitmap(TInputStream& in, const TBmpReadLimits& limits) {
              h.SizeImage != 0 ? std::min<std::uint64_t>(h.SizeImage, pixelBytes) : pixelBytes,
              h.Height < 0);
     return image;
-}
-
-TBitmap LoadBitmapFile(const std::filesystem::path& path) {
-    const auto in = OpenFileForReading(path);
-    return ReadBitmap(*in);
 }

@@ -1,11 +1,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Errors.h"
 #include "image/BmpFile.h"
 #include "image/BmpHeaders.h"
 #include "image/ByteOrder.h"
-#include "platform/Errors.h"
-#include "platform/FileStreams.h"
 
 namespace {
 
@@ -115,10 +114,4 @@ void WriteBitmap(const TBitmap& image, TOutputStream& out) {
         BmpHeaders(image.Format(), image.Width(), image.Height());
     out.Write(headers.data(), headers.size());
     WriteRows(image, out);
-}
-
-void SaveBitmapFile(const TBitmap& image, const std::filesystem::path& path) {
-    TReplacingFile file(path);
-    WriteBitmap(image, file);
-    file.Commit();
 }

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 #include "support/stdInt.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

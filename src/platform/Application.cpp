@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/ErrorDisplayText.h"
+#include "base/ErrorDisplayText.h"
 #include "platform/WideText.h"
 
 TApplication Application;
@@ -56,14 +56,13 @@ HWND TApplication::ErrorOwner() const {
 }
 
 void TApplication::ShowException(const std::exception& error) noexcept {
-    // Out of memory reads as the platform's own error wherever it came from
-    // (a container, a string), and its text needs no memory to show.
+    // Out of memory needs a text that takes no memory to show.
     static constexpr const wchar_t* outOfMemory = L"メモリが不足しています.";
     const wchar_t* text = outOfMemory;
     std::wstring message;
     if (!dynamic_cast<const std::bad_alloc*>(&error)) {
         try {
-            message = Widen(ErrorDisplayText(error.what()));
+            message = Widen(ErrorDisplayText(ErrorDisplayMessage(error)));
             text = message.c_str();
         } catch (...) {
             // No memory even for the text.

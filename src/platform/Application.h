@@ -28,8 +28,8 @@ public:
     void ProcessMessages();
 
     // The default error display: a system message box with the title as
-    // caption, a stop icon and OK. Every out-of-memory error, std::bad_alloc
-    // too, reads as EOutOfMemory. The program carries on afterwards.
+    // caption, a stop icon and OK, saying what ErrorDisplayMessage says of
+    // the error. The program carries on afterwards.
     void ShowException(const std::exception& error) noexcept;
     // The same for whatever is being handled in a catch block.
     void ShowCurrentException() noexcept;

@@ -1,6 +1,6 @@
 #include "platform/Clipboard.h"
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 #include "platform/GdiBitmap.h"
 #include "platform/GdiHandles.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ClipboardOffer.h"
 
+#include "base/Errors.h"
 #include "platform/Clipboard.h"
-#include "platform/Errors.h"
 #include "platform/GdiBitmap.h"
 #include "platform/GdiHandles.h"
 #include "platform/WaitCursor.h"

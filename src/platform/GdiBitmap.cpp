@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 #include "platform/GdiHandles.h"
 
 TDibInfo DibInfoOf(const TPixelFormat& format, int width, int height) {

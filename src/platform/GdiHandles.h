@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "platform/Owned.h"
+#include "base/Owned.h"
 
 // Handles that are null when empty, freed by the function given.
 template <typename THandle, auto FreeFunction> struct TNullHandleTraits {

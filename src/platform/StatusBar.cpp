@@ -4,8 +4,8 @@
 
 #include <iterator>
 
+#include "base/Errors.h"
 #include "platform/Application.h"
-#include "platform/Errors.h"
 #include "platform/WideText.h"
 
 TStatusBar::~TStatusBar() {

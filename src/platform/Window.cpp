@@ -1,7 +1,7 @@
 #include "platform/Window.h"
 
+#include "base/Errors.h"
 #include "platform/Application.h"
-#include "platform/Errors.h"
 
 TWindow::~TWindow() {
     DestroyHandle();

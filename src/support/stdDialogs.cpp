@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/Errors.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
-#include "platform/Errors.h"
 #include "platform/GdiHandles.h"
 #include "platform/WideText.h"
 #include "support/AlertText.h"

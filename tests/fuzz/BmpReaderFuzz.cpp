@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "BmpFuzzBudget.h"
+#include "base/Errors.h"
 #include "image/BmpFile.h"
 #include "image/Centring.h"
 #include "image/MarginTrim.h"
-#include "platform/Errors.h"
 
 namespace {
 

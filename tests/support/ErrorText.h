@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 
 // The message of the platform error that action raises, or "no error".
 inline std::string ErrorOf(const std::function<void()>& action) {

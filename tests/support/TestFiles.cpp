@@ -7,8 +7,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "base/Errors.h"
 #include "image/BmpFile.h"
-#include "platform/Errors.h"
 
 #ifndef ORVANE_BMPSUITE_DIR
 #error "ORVANE_BMPSUITE_DIR must name the folder of the BMP suite"

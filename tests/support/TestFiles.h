@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Streams.h"
 #include "image/Bitmap.h"
-#include "platform/Streams.h"
 
 // A file of the BMP conformance suite, such as "g/pal8.bmp".
 std::filesystem::path SuiteFile(const std::string& name);

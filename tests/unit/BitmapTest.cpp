@@ -4,8 +4,8 @@
 #include <random>
 
 #include "TestImages.h"
+#include "base/Errors.h"
 #include "image/Bitmap.h"
-#include "platform/Errors.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include "ErrorText.h"
 #include "TestFiles.h"
 #include "TestImages.h"
+#include "base/Errors.h"
+#include "base/FileStreams.h"
 #include "image/BmpFile.h"
+#include "image/BmpFiles.h"
 #include "image/ByteOrder.h"
 #include "image/MarginTrim.h"
-#include "platform/Errors.h"
-#include "platform/FileStreams.h"
 
 namespace {
 

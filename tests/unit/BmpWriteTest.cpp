@@ -5,11 +5,12 @@
 
 #include "TestFiles.h"
 #include "TestImages.h"
+#include "base/Errors.h"
 #include "image/BmpFile.h"
+#include "image/BmpFiles.h"
 #include "image/BmpHeaders.h"
 #include "image/ByteOrder.h"
 #include "image/MarginTrim.h"
-#include "platform/Errors.h"
 
 namespace {
 

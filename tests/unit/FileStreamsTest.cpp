@@ -5,9 +5,10 @@
 #include "ErrorText.h"
 #include "TestFiles.h"
 #include "TestImages.h"
+#include "base/Errors.h"
+#include "base/FileStreams.h"
 #include "image/BmpFile.h"
-#include "platform/Errors.h"
-#include "platform/FileStreams.h"
+#include "image/BmpFiles.h"
 
 #ifndef _WIN32
 #include <csignal>

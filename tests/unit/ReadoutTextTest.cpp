@@ -3,7 +3,7 @@
 #include <clocale>
 
 #include "ReadoutText.h"
-#include "platform/ErrorDisplayText.h"
+#include "base/ErrorDisplayText.h"
 #include "support/AlertText.h"
 
 namespace {

@@ -9,9 +9,10 @@
 #include <cstring>
 
 #include "TestFiles.h"
+#include "base/Errors.h"
 #include "image/BmpFile.h"
+#include "image/BmpFiles.h"
 #include "image/ByteOrder.h"
-#include "platform/Errors.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "WindowTesting.h"
+#include "base/Errors.h"
+#include "image/Bitmap.h"
 #include "platform/Application.h"
-#include "platform/Errors.h"
 #include "platform/Window.h"
 
 namespace {
@@ -40,9 +41,11 @@ protected:
 };
 
 // Whatever ran out of memory, the box says so in the system's own words;
-// other errors keep their text.
+// other platform errors keep their text, and faults of the program read as
+// one Japanese text.
 TEST_F(ErrorDisplay, ShowsWhatAHandlerRaised) {
     const std::string outOfMemory = "メモリが不足しています.";
+    const std::string internalError = "内部エラーが発生しました.";
     const std::size_t huge = 0x7FFF0000; // more than a 32-bit process can hold
     const struct {
         const char* Name;
@@ -56,6 +59,12 @@ TEST_F(ErrorDisplay, ShowsWhatAHandlerRaised) {
         {"std::bad_alloc", [] { throw std::bad_alloc(); }, outOfMemory},
         {"EOutOfMemory", [] { throw EOutOfMemory(); }, outOfMemory},
         {"EInvalidGraphic", [] { throw EInvalidGraphic(); }, "ビットマップイメージが不正です."},
+        // Faults of the program show no English detail.
+        {"a crop outside the picture", [] { TBitmap(DisplayPixelFormat(), 2, 2).Crop(1, 1, 2, 2); },
+         internalError},
+        {"a negative size", [] { TBitmap(DisplayPixelFormat(), -1, 2); }, internalError},
+        {"the standard library", [] { (void)std::string().at(1); }, internalError},
+        {"no std::exception", [] { throw 42; }, internalError},
     };
     for (const auto& c : cases) {
         const TTestWindow window(c.Handler);

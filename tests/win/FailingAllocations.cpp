@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/FileCalls.h"
+#include "base/FileCalls.h"
 
 namespace {
 

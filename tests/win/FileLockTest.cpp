@@ -4,10 +4,11 @@
 #include <windows.h>
 
 #include "TestFiles.h"
+#include "base/Errors.h"
+#include "base/FileHandle.h"
+#include "base/FileStreams.h"
 #include "image/BmpFile.h"
-#include "platform/Errors.h"
-#include "platform/FileHandle.h"
-#include "platform/FileStreams.h"
+#include "image/BmpFiles.h"
 
 namespace {
 

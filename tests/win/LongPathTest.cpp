@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "platform/LongPath.h"
+#include "base/LongPath.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "Main.h"
 #include "TestImages.h"
 #include "WindowTesting.h"
+#include "base/Errors.h"
 #include "image/MarginTrim.h"
 #include "platform/Application.h"
-#include "platform/Errors.h"
 #include "platform/GdiHandles.h"
 
 namespace {

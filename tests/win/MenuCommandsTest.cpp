@@ -14,9 +14,10 @@
 #include "TestFiles.h"
 #include "TestImages.h"
 #include "WindowTesting.h"
+#include "base/Errors.h"
 #include "image/BmpFile.h"
+#include "image/BmpFiles.h"
 #include "platform/Application.h"
-#include "platform/Errors.h"
 #include "platform/FileDialogs.h"
 #include "platform/WideText.h"
 

@@ -8,8 +8,9 @@
 #include "ErrorText.h"
 #include "FileFaults.h"
 #include "TestFiles.h"
+#include "base/FileStreams.h"
 #include "image/BmpFile.h"
-#include "platform/FileStreams.h"
+#include "image/BmpFiles.h"
 
 namespace {
 

@@ -12,8 +12,9 @@
 
 #include "ErrorText.h"
 #include "TestFiles.h"
+#include "base/FileStreams.h"
 #include "image/BmpFile.h"
-#include "platform/FileStreams.h"
+#include "image/BmpFiles.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/FileHandle.h"
-#include "platform/SaveStrategy.h"
+#include "base/FileHandle.h"
+#include "base/SaveStrategy.h"
 
 class TNewFileSave : public TSaveStrategy {
 public:

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/FileHandle.h"
+#include "base/FileHandle.h"
 
 // Whether a file or folder of that name exists.
 bool PathExists(const std::wstring& path);

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/Owned.h"
+#include "base/Owned.h"
 
 struct TFileHandleTraits {
     static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileHandle.h"
-#include "platform/SaveStrategy.h"
+#include "base/FileHandle.h"
+#include "base/SaveStrategy.h"
 
 class TInPlaceSave : public TSaveStrategy {
 public:

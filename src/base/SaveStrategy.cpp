@@ -1,11 +1,11 @@
-#include "platform/SaveStrategy.h"
+#include "base/SaveStrategy.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/Errors.h"
-#include "platform/FileCalls.h"
-#include "platform/FileHandle.h"
+#include "base/Errors.h"
+#include "base/FileCalls.h"
+#include "base/FileHandle.h"
 
 void WriteAll(HANDLE file, const void* data, std::size_t count) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);

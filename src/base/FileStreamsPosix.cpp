@@ -1,5 +1,5 @@
 // Files on POSIX systems, where the image code is tested.
-#include "platform/FileStreams.h"
+#include "base/FileStreams.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Errors.h"
+#include "base/Errors.h"
 
 std::string PathText(const std::filesystem::path& path) {
     return path.string();

@@ -1,17 +1,17 @@
 // Files on Windows, through the wide-character calls so that any file name
 // works whatever the system's code page.
-#include "platform/FileStreams.h"
+#include "base/FileStreams.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "platform/Errors.h"
-#include "platform/FileHandle.h"
-#include "platform/InPlaceSave.h"
-#include "platform/LongPath.h"
-#include "platform/NewFileSave.h"
-#include "platform/SiblingFiles.h"
+#include "base/Errors.h"
+#include "base/FileHandle.h"
+#include "base/InPlaceSave.h"
+#include "base/LongPath.h"
+#include "base/NewFileSave.h"
+#include "base/SiblingFiles.h"
 
 std::string PathText(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();

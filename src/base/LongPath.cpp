@@ -1,4 +1,4 @@
-#include "platform/LongPath.h"
+#include "base/LongPath.h"
 
 #include <windows.h>
 

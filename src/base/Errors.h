@@ -1,6 +1,6 @@
-// Error classes of the platform layer. Each carries the text the user sees, in
-// UTF-8; the Windows side converts it when it shows the error. This header is
-// portable: the image code uses it and is tested on Linux.
+// The errors the program raises, each carrying the text the user sees, in
+// UTF-8 (the platform's own texts); the Windows side converts it when it shows
+// the error. Portable: every layer raises them, and they are tested on Linux.
 #pragma once
 
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "platform/HeldFileRetry.h"
+#include "base/HeldFileRetry.h"
 
 #include <windows.h>
 

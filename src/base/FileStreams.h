@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Streams.h"
+#include "base/Streams.h"
 
 // The path as the user's messages show it, in UTF-8.
 std::string PathText(const std::filesystem::path& path);

@@ -1,9 +1,9 @@
-#include "platform/SiblingFiles.h"
+#include "base/SiblingFiles.h"
 
 #include <cwchar>
 
-#include "platform/FileCalls.h"
-#include "platform/HeldFileRetry.h"
+#include "base/FileCalls.h"
+#include "base/HeldFileRetry.h"
 
 namespace {
 

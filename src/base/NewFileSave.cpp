@@ -1,9 +1,9 @@
-#include "platform/NewFileSave.h"
+#include "base/NewFileSave.h"
 
-#include "platform/Errors.h"
-#include "platform/FileCalls.h"
-#include "platform/HeldFileRetry.h"
-#include "platform/SiblingFiles.h"
+#include "base/Errors.h"
+#include "base/FileCalls.h"
+#include "base/HeldFileRetry.h"
+#include "base/SiblingFiles.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "platform/InPlaceSave.h"
+#include "base/InPlaceSave.h"
 
 #include <new>
 
-#include "platform/Errors.h"
-#include "platform/FileCalls.h"
+#include "base/Errors.h"
+#include "base/FileCalls.h"
 
 namespace {
 

@@ -1,0 +1,3 @@
+#include "base/FileCalls.h"
+
+TFileCalls FileCalls;

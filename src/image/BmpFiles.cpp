@@ -1,0 +1,15 @@
+#include "image/BmpFiles.h"
+
+#include "base/FileStreams.h"
+#include "image/BmpFile.h"
+
+TBitmap LoadBitmapFile(const std::filesystem::path& path) {
+    const auto in = OpenFileForReading(path);
+    return ReadBitmap(*in);
+}
+
+void SaveBitmapFile(const TBitmap& image, const std::filesystem::path& path) {
+    TReplacingFile file(path);
+    WriteBitmap(image, file);
+    file.Commit();
+}

@@ -1,0 +1,15 @@
+// Bitmap files by path: the reading and writing of BmpFile.h over the file
+// streams.
+#pragma once
+
+#include <filesystem>
+
+#include "image/Bitmap.h"
+
+// Reads the whole file, allowing others to read it meanwhile. Raises
+// EFOpenError when it cannot be opened, and what ReadBitmap raises.
+TBitmap LoadBitmapFile(const std::filesystem::path& path);
+
+// Writes the image into the file, which it replaces only once every byte is
+// written: a failure leaves the file that was there.
+void SaveBitmapFile(const TBitmap& image, const std::filesystem::path& path);

@@ -1,3 +1,0 @@
-#include "platform/FileCalls.h"
-
-TFileCalls FileCalls;
