@@ -20,6 +20,7 @@ public:
     // enabled (no modal box open).
     void SetMainWindow(HWND window, HACCEL shortcuts);
     HWND MainWindow() const { return FMainWindow; }
+    HACCEL Shortcuts() const { return FShortcuts; }
 
     // Runs the message loop until the main window has closed.
     int Run();

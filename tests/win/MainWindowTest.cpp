@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "Main.h"
 #include "TestImages.h"
@@ -13,6 +15,7 @@
 #include "image/MarginTrim.h"
 #include "platform/Application.h"
 #include "platform/GdiHandles.h"
+#include "platform/WideText.h"
 
 namespace {
 
@@ -138,6 +141,92 @@ TEST_F(MainWindow, AltF4Closes) {
     Start();
     PressKey(Window->Handle(), VK_F4, {VK_MENU});
     EXPECT_FALSE(IsWindow(Window->Handle()));
+}
+
+// The menu as the window shows it, one line an item, submenus indented.
+void ListMenu(HMENU menu, const std::string& indent, std::vector<std::string>& lines) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t caption[128] = {};
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_SUBMENU;
+        item.dwTypeData = caption;
+        item.cch = std::size(caption);
+        ASSERT_TRUE(GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item));
+        lines.push_back(indent + (item.fType & MFT_SEPARATOR ? "-" : Narrow(caption)));
+        if (item.hSubMenu) ListMenu(item.hSubMenu, indent + "  ", lines);
+    }
+}
+
+// The command ids of the items of a submenu, in order.
+std::vector<WORD> CommandsOf(HMENU menu) {
+    std::vector<WORD> ids;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i)
+        ids.push_back(static_cast<WORD>(GetMenuItemID(menu, i)));
+    return ids;
+}
+
+TEST_F(MainWindow, TheMenuHasItsItemsInOrderWithTheirShortcuts) {
+    Start();
+    std::vector<std::string> lines;
+    ListMenu(GetMenu(Window->Handle()), "", lines);
+    const std::vector<std::string> expected = {
+        "ファイル(&F)",
+        "  開く(&O)\tO",
+        "  クリップボードを再検査(&R)\tV",
+        "  -",
+        "  保存(&S)\tS",
+        "  クリップボードにコピー(&C)\tC",
+        "  -",
+        "  終了(&E)\tAlt+F4",
+        "編集(&E)",
+        "  周囲に余白を作る（&M）",
+        "    &16*16",
+        "    &32*32",
+        "    &48*48",
+        "    &64*64",
+        "    12&8*128",
+        "    大きいほうに合わせる(&R)",
+    };
+    EXPECT_EQ(lines, expected);
+
+    // Each shortcut sends the command of the item whose caption names it.
+    std::vector<ACCEL> keys(16);
+    keys.resize(static_cast<std::size_t>(CopyAcceleratorTableW(Application.Shortcuts(), keys.data(),
+                                                               static_cast<int>(keys.size()))));
+    std::vector<std::string> shortcuts;
+    for (const ACCEL& key : keys) {
+        wchar_t caption[128] = {};
+        GetMenuStringW(GetMenu(Window->Handle()), key.cmd, caption, std::size(caption),
+                       MF_BYCOMMAND);
+        shortcuts.push_back(std::to_string(key.fVirt) + " " + std::to_string(key.key) + " " +
+                            Narrow(caption));
+    }
+    std::sort(shortcuts.begin(), shortcuts.end());
+    const std::string letter = std::to_string(FVIRTKEY) + " ";
+    const std::string alt = std::to_string(FVIRTKEY | FALT) + " ";
+    std::vector<std::string> expectedShortcuts = {
+        letter + "67 クリップボードにコピー(&C)\tC", letter + "79 開く(&O)\tO",
+        letter + "83 保存(&S)\tS", letter + "86 クリップボードを再検査(&R)\tV",
+        alt + "115 終了(&E)\tAlt+F4"};
+    std::sort(expectedShortcuts.begin(), expectedShortcuts.end());
+    EXPECT_EQ(shortcuts, expectedShortcuts);
+}
+
+// The canvas items reach their handler with their own side; the last one
+// takes the picture's longer side.
+TEST_F(MainWindow, TheCanvasItemsCentreOnTheirOwnSide) {
+    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 8, 7})));
+    Start();
+    HMENU edit = GetSubMenu(GetMenu(Window->Handle()), 1);
+    const std::vector<WORD> canvases = CommandsOf(GetSubMenu(edit, 0));
+    ASSERT_EQ(canvases.size(), 6u);
+    const int sides[] = {16, 32, 48, 64, 128, 128};
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+        SendMessageW(Window->Handle(), WM_COMMAND, canvases[i], 0);
+        EXPECT_EQ(Window->ShowImage().Width(), sides[i]) << i;
+        EXPECT_EQ(Window->ShowImage().Height(), sides[i]) << i;
+    }
 }
 
 TEST_F(MainWindow, ALargePictureBringsScrollBarsAndTheWindowKeepsItsSize) {
