@@ -5,7 +5,6 @@
 
 #include "MainMenu.h"
 #include "ReadoutText.h"
-#include "image/BmpFile.h"
 #include "image/BmpFiles.h"
 #include "image/Centring.h"
 #include "image/MarginTrim.h"
@@ -57,7 +56,7 @@ void TOrvanePreviewWindow::Build() {
                  CW_USEDEFAULT, CW_USEDEFAULT, Scaled(263), Scaled(194), nullptr, menu.get());
     menu.release(); // the window's: destroyed with it
     FStatusBar.Create(Handle(), {Scaled(175)}, FFont.get());
-    FShortcuts.reset(CreateMainShortcuts());
+    FShortcuts = CreateMainShortcuts();
     ContentChanged();
     Application.SetMainWindow(Handle(), FShortcuts.get()); // last: nothing after it can fail
 }
@@ -119,15 +118,15 @@ void TOrvanePreviewWindow::ShowImageSize() {
     FStatusBar.SetText(1, SizeText(height, width));
 }
 
-void TOrvanePreviewWindow::RecheckClipboardClick() {
+void TOrvanePreviewWindow::RecheckClipboardClick(int) {
     ImportFromClipboard(false);
 }
 
-void TOrvanePreviewWindow::ExitAppClick() {
+void TOrvanePreviewWindow::ExitAppClick(int) {
     Close();
 }
 
-void TOrvanePreviewWindow::OpenBitmapClick() {
+void TOrvanePreviewWindow::OpenBitmapClick(int) {
     TBitmap temporary;
     const auto path = RunFileDialog(Handle(), OpenDialogOptions());
     if (!path) return;
@@ -143,7 +142,7 @@ bool TOrvanePreviewWindow::RefusedWithoutPicture() const {
     return true;
 }
 
-void TOrvanePreviewWindow::SaveAsClick() {
+void TOrvanePreviewWindow::SaveAsClick(int) {
     if (RefusedWithoutPicture()) return;
     const auto path = RunFileDialog(Handle(), SaveDialogOptions());
     if (!path) return;
@@ -151,7 +150,7 @@ void TOrvanePreviewWindow::SaveAsClick() {
     SaveBitmapFile(FShowImage.Picture(), *path);
 }
 
-void TOrvanePreviewWindow::SendToClipboardClick() {
+void TOrvanePreviewWindow::SendToClipboardClick(int) {
     if (RefusedWithoutPicture()) return;
     FCopied.Offer(Handle(), FShowImage.Picture());
 }
@@ -160,7 +159,7 @@ void TOrvanePreviewWindow::MakeSpaceClick(int tag) {
     PadToSize(static_cast<std::uint32_t>(tag), static_cast<std::uint32_t>(tag));
 }
 
-void TOrvanePreviewWindow::SameRargeClick() {
+void TOrvanePreviewWindow::SameRargeClick(int) {
     const auto side = static_cast<std::uint32_t>(std::max(FShowImage.Width(), FShowImage.Height()));
     PadToSize(side, side);
 }
@@ -185,36 +184,11 @@ void TOrvanePreviewWindow::PadToSize(std::uint32_t a, std::uint32_t b) {
     ShowImageSize();
 }
 
-bool TOrvanePreviewWindow::HandleCommand(int id) {
-    switch (id) {
-    case cmOpenBitmap:
-        OpenBitmapClick();
-        return true;
-    case cmRecheckClipboard:
-        RecheckClipboardClick();
-        return true;
-    case cmSaveAs:
-        SaveAsClick();
-        return true;
-    case cmSendToClipboard:
-        SendToClipboardClick();
-        return true;
-    case cmExitApp:
-        ExitAppClick();
-        return true;
-    case cmMakeSpace1:
-    case cmMakeSpace2:
-    case cmMakeSpace3:
-    case cmMakeSpace4:
-    case cmMakeSpace5:
-        MakeSpaceClick(MenuTag(static_cast<WORD>(id)));
-        return true;
-    case cmSameRarge:
-        SameRargeClick();
-        return true;
-    default:
-        return false;
-    }
+bool TOrvanePreviewWindow::HandleCommand(WORD id) {
+    const TMenuCommand* command = MenuCommandOf(id);
+    if (!command) return false;
+    (this->*command->OnClick)(command->Tag);
+    return true;
 }
 
 SIZE TOrvanePreviewWindow::ContentSize() const {

@@ -52,13 +52,15 @@ public:
     // refused with an alert when nothing is shown or the canvas is smaller.
     void PadToSize(std::uint32_t a, std::uint32_t b);
 
-    void OpenBitmapClick();
-    void RecheckClipboardClick();
-    void SaveAsClick();
-    void SendToClipboardClick();
-    void ExitAppClick();
+    // The click handlers of the menu's items (MainMenu.cpp), each given the
+    // Tag of the item clicked; only MakeSpaceClick has a use for it.
+    void OpenBitmapClick(int tag = 0);
+    void RecheckClipboardClick(int tag = 0);
+    void SaveAsClick(int tag = 0);
+    void SendToClipboardClick(int tag = 0);
+    void ExitAppClick(int tag = 0);
     void MakeSpaceClick(int tag);
-    void SameRargeClick();
+    void SameRargeClick(int tag = 0);
 
     const TPictureView& ShowImage() const { return FShowImage; }
     TStatusBar& StatusBar() { return FStatusBar; }
@@ -75,7 +77,7 @@ private:
     int Scaled(int pixels) const;
     void CreateMainMenu();
     void ShowPicture(const TBitmap& image);
-    bool HandleCommand(int id);
+    bool HandleCommand(WORD id);
     bool RefusedWithoutPicture() const;
 
     int FDpi = 96;
