@@ -61,14 +61,19 @@ void TOrvanePreviewWindow::Build() {
     Application.SetMainWindow(Handle(), FShortcuts.get()); // last: nothing after it can fail
 }
 
-// Nothing may reach the window or its shortcuts once it is gone.
 TOrvanePreviewWindow::~TOrvanePreviewWindow() {
-    if (OrvanePreviewWindow == this) OrvanePreviewWindow = nullptr;
-    if (Handle() && Application.MainWindow() == Handle())
-        Application.SetMainWindow(nullptr, nullptr);
     // The clipboard's last request (WM_RENDERALLFORMATS) comes while the
     // window goes: it must find the whole object.
     DestroyHandle();
+    Forget();
+}
+
+// Nothing may reach the window or its shortcuts once it is gone, however it
+// went (closed, or destroyed with the object).
+void TOrvanePreviewWindow::Forget() {
+    if (OrvanePreviewWindow == this) OrvanePreviewWindow = nullptr;
+    if (Handle() && Application.MainWindow() == Handle())
+        Application.SetMainWindow(nullptr, nullptr);
 }
 
 // The layout follows the screen's dots per inch; pictures stay 1:1.
@@ -210,5 +215,6 @@ void TOrvanePreviewWindow::PaintContent(HDC dc, POINT origin, const RECT& dirty)
 LRESULT TOrvanePreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && HIWORD(wParam) <= 1 && HandleCommand(LOWORD(wParam))) return 0;
     if (FCopied.HandleMessage(message, wParam)) return 0;
+    if (message == WM_DESTROY) Forget();
     return TForm::HandleMessage(message, wParam, lParam);
 }

@@ -75,10 +75,10 @@ protected:
 private:
     void Build();
     int Scaled(int pixels) const;
-    void CreateMainMenu();
     void ShowPicture(const TBitmap& image);
     bool HandleCommand(WORD id);
     bool RefusedWithoutPicture() const;
+    void Forget();
 
     int FDpi = 96;
     TOwnedFont FFont;

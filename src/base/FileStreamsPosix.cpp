@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/Owned.h"
 
 std::string PathText(const std::filesystem::path& path) {
     return path.string();
@@ -17,30 +18,12 @@ std::string PathText(const std::filesystem::path& path) {
 
 namespace {
 
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int fd = -1) : FFd(fd) {}
-    ~TFileDescriptor() { Close(); }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    int Get() const { return FFd; }
-    int Release() { return std::exchange(FFd, -1); }
-    void Reset(int fd) {
-        Close();
-        FFd = fd;
-    }
-    // Closes now; false when the system reports an error (a write it had
-    // kept back failed).
-    bool Close() {
-        if (FFd < 0) return true;
-        const int fd = FFd;
-        FFd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int FFd;
+// Closing reports an error when a write the system had kept back failed.
+struct TFileDescriptorTraits {
+    static int Invalid() { return -1; }
+    static bool Free(int fd) { return ::close(fd) == 0; }
 };
+using TFileDescriptor = TOwned<int, TFileDescriptorTraits>;
 
 class TPosixInputFile : public TInputStream {
 public:
@@ -49,7 +32,7 @@ public:
         auto* bytes = static_cast<std::uint8_t*>(buffer);
         std::size_t done = 0;
         while (done < count) {
-            const ssize_t n = ::read(FFile.Get(), bytes + done, count - done);
+            const ssize_t n = ::read(FFile.get(), bytes + done, count - done);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) throw EReadError();
             if (n == 0) break;
@@ -58,7 +41,7 @@ public:
         return done;
     }
     void Seek(std::uint64_t position) override {
-        if (::lseek(FFile.Get(), static_cast<off_t>(position), SEEK_SET) < 0) throw EReadError();
+        if (::lseek(FFile.get(), static_cast<off_t>(position), SEEK_SET) < 0) throw EReadError();
     }
     std::uint64_t Size() const override { return FSize; }
 
@@ -80,10 +63,10 @@ mode_t NewFileMode(const std::filesystem::path& target) {
 std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& path) {
     TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw EFOpenError(PathText(path));
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    return std::make_unique<TPosixInputFile>(fd.Release(), size);
+    return std::make_unique<TPosixInputFile>(fd.release(), size);
 }
 
 struct TReplacingFile::TImpl {
@@ -102,21 +85,21 @@ TReplacingFile::TReplacingFile(const std::filesystem::path& target)
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0) throw EFCreateError(PathText(target));
-    FImpl->File.Reset(fd);
+    FImpl->File.reset(fd);
     FImpl->Temporary = name.data();
     ::fchmod(fd, NewFileMode(target));
 }
 
 TReplacingFile::~TReplacingFile() {
     if (FImpl->Committed) return;
-    FImpl->File.Close();
+    FImpl->File.close();
     ::unlink(FImpl->Temporary.c_str());
 }
 
 void TReplacingFile::Write(const void* data, std::size_t count) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     while (count > 0) {
-        const ssize_t n = ::write(FImpl->File.Get(), bytes, count);
+        const ssize_t n = ::write(FImpl->File.get(), bytes, count);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw EWriteError();
         bytes += n;
@@ -125,7 +108,7 @@ void TReplacingFile::Write(const void* data, std::size_t count) {
 }
 
 void TReplacingFile::Commit() {
-    if (::fsync(FImpl->File.Get()) != 0 || !FImpl->File.Close()) throw EWriteError();
+    if (::fsync(FImpl->File.get()) != 0 || !FImpl->File.close()) throw EWriteError();
     if (::rename(FImpl->Temporary.c_str(), FImpl->Target.c_str()) != 0)
         throw EFCreateError(PathText(FImpl->Target));
     FImpl->Committed = true;

@@ -53,7 +53,7 @@ bool CanBeReplaced(const std::wstring& target) {
     const TFileHandle probe(CreateFileW(target.c_str(), DELETE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return probe.Valid();
+    return probe.valid();
 }
 
 std::wstring FinalPath(HANDLE handle) {
@@ -73,14 +73,14 @@ bool IsLink(const std::wstring& target, DWORD attributes) {
     const TFileHandle file(
         CreateFileW(target.c_str(), 0, shareAll, nullptr, OPEN_EXISTING, 0, nullptr));
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!file.Valid() || !GetFileInformationByHandle(file.get(), &information)) return false;
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &information)) return false;
     if (information.nNumberOfLinks > 1) return true;
     const std::size_t slash = target.find_last_of(L'\\');
     if (slash == std::wstring::npos) return false;
     const TFileHandle folder(CreateFileW(target.substr(0, slash + 1).c_str(), 0, shareAll, nullptr,
                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     const std::wstring fileFinal = FinalPath(file.get());
-    std::wstring folderFinal = folder.Valid() ? FinalPath(folder.get()) : std::wstring();
+    std::wstring folderFinal = folder.valid() ? FinalPath(folder.get()) : std::wstring();
     if (fileFinal.empty() || folderFinal.empty()) return false;
     if (folderFinal.back() != L'\\') folderFinal += L'\\';
     const std::wstring reached = folderFinal + target.substr(slash + 1);
@@ -101,7 +101,7 @@ std::unique_ptr<TSaveStrategy> ChooseSave(const std::wstring& target, const std:
     if (exists && IsLink(target, attributes)) return std::make_unique<TInPlaceSave>(target, shown);
     std::wstring newFile;
     TFileHandle file = CreateSibling(target, newFile);
-    if (file.Valid())
+    if (file.valid())
         return std::make_unique<TNewFileSave>(target, shown, std::move(newFile), std::move(file));
     // A folder that takes no new files may still let its files be written.
     if (exists) return std::make_unique<TInPlaceSave>(target, shown);
@@ -115,7 +115,7 @@ std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& pa
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
                                  nullptr));
     LARGE_INTEGER size;
-    if (!file.Valid() || !GetFileSizeEx(file.get(), &size)) throw EFOpenError(PathText(path));
+    if (!file.valid() || !GetFileSizeEx(file.get(), &size)) throw EFOpenError(PathText(path));
     return std::make_unique<TWin32InputFile>(std::move(file),
                                              static_cast<std::uint64_t>(size.QuadPart));
 }

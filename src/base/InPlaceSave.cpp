@@ -18,7 +18,7 @@ bool Rewind(HANDLE file) {
 TInPlaceSave::TInPlaceSave(const std::wstring& target, const std::string& shownPath)
     : FFile(FileCalls.CreateFile(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
-    if (!FFile.Valid()) throw EFCreateError(shownPath);
+    if (!FFile.valid()) throw EFCreateError(shownPath);
     KeepOldBytes(shownPath);
     if (!Rewind(FFile.get())) throw EFCreateError(shownPath);
 }

@@ -22,7 +22,7 @@ TNewFileSave::TNewFileSave(std::wstring target, std::string shownPath, std::wstr
       FFile(std::move(file)) {}
 
 TNewFileSave::~TNewFileSave() {
-    FFile.Close();
+    FFile.close();
     if (!FPlaced && !FStranded) DeleteWhenFree(FNewFile);
 }
 
@@ -31,7 +31,7 @@ void TNewFileSave::Write(const void* data, std::size_t count) {
 }
 
 void TNewFileSave::Commit() {
-    if (!FileCalls.FlushFileBuffers(FFile.get()) || !FFile.Close()) throw EWriteError();
+    if (!FileCalls.FlushFileBuffers(FFile.get()) || !FFile.close()) throw EWriteError();
     FPlaced = PutInPlace() || Settle();
     RemoveLeftovers();
     if (!FPlaced) throw EFCreateError(FShownPath);

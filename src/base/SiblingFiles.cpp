@@ -51,7 +51,7 @@ TFileHandle CreateSibling(const std::wstring& target, std::wstring& name) {
         TFileHandle file(FileCalls.CreateFile(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                               FILE_ATTRIBUTE_NORMAL, nullptr));
         const DWORD error = GetLastError();
-        if (file.Valid()) return file;
+        if (file.valid()) return file;
         // Someone took the name between the look and the creation.
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
             SetLastError(error);

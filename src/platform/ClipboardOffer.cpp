@@ -37,12 +37,12 @@ void TClipboardOffer::Render(UINT format) {
     if (!FPicture) return;
     if (format == CF_BITMAP && !FBitmapMade) {
         const TWaitCursor waiting;
-        TOwnedBitmap bitmap(DeviceBitmapOf(*FPicture));
+        TOwnedBitmap bitmap = DeviceBitmapOf(*FPicture);
         if (!SetClipboardData(CF_BITMAP, bitmap.get())) throw EOutOfResources();
         bitmap.release();
         FBitmapMade = true;
     } else if (format == CF_PALETTE && !FPaletteMade) {
-        TOwnedPalette palette(PaletteOf(FPicture->Format()));
+        TOwnedPalette palette = PaletteOf(FPicture->Format());
         if (palette && SetClipboardData(CF_PALETTE, palette.get())) palette.release();
         FPaletteMade = true;
     }

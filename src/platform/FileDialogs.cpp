@@ -20,18 +20,18 @@ namespace {
 constexpr DWORD commonFlags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK;
 constexpr std::wstring_view bitmapFilter = L"ビットマップ(*.bmp)|*.bmp|";
 
-HWND placingOwner = nullptr; // the owner of the dialog being placed
-
 UINT_PTR CALLBACK PlaceDialog(HWND hook, UINT message, WPARAM, LPARAM lParam) noexcept {
     try {
         if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lParam)->code != CDN_INITDONE)
             return 0;
         HWND dialog = GetParent(hook);
+        // The dialog's settings name its owner; the window itself knows it too.
+        const OPENFILENAMEW* settings = reinterpret_cast<const OFNOTIFYW*>(lParam)->lpOFN;
+        HWND owner = settings ? settings->hwndOwner : GetWindow(dialog, GW_OWNER);
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
-        GetMonitorInfoW(
-            MonitorFromWindow(placingOwner ? placingOwner : dialog, MONITOR_DEFAULTTONEAREST),
-            &monitor);
+        GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog, MONITOR_DEFAULTTONEAREST),
+                        &monitor);
         RECT frame;
         GetWindowRect(dialog, &frame);
         const RECT& work = monitor.rcWork;
@@ -68,9 +68,7 @@ std::optional<std::filesystem::path> RunFileDialog(HWND owner, const TFileDialog
         options.DefaultExtension.empty() ? nullptr : options.DefaultExtension.c_str();
     dialog.Flags = options.Flags;
     dialog.lpfnHook = PlaceDialog;
-    placingOwner = owner;
     const BOOL chosen = options.Save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
-    placingOwner = nullptr;
     if (!chosen) return std::nullopt;
     return std::filesystem::path(name.data());
 }

@@ -61,7 +61,7 @@ void PaintBitmap(HDC dc, int x, int y, const TBitmap& image, const RECT& visible
     PaintRows(dc, x, y, image, left, right, top, bottom);
 }
 
-HBITMAP DeviceBitmapOf(const TBitmap& image) {
+TOwnedBitmap DeviceBitmapOf(const TBitmap& image) {
     const TWindowDc screen(nullptr);
     TOwnedBitmap bitmap(CreateCompatibleBitmap(screen.get(), image.Width(), image.Height()));
     const TMemoryDc dc(CreateCompatibleDC(screen.get()));
@@ -69,12 +69,12 @@ HBITMAP DeviceBitmapOf(const TBitmap& image) {
     const TSelection selected(dc.get(), bitmap.get());
     if (!PaintRows(dc.get(), 0, 0, image, 0, image.Width(), 0, image.Height()))
         throw EOutOfResources();
-    return bitmap.release();
+    return bitmap;
 }
 
-HPALETTE PaletteOf(const TPixelFormat& format) {
+TOwnedPalette PaletteOf(const TPixelFormat& format) {
     const std::size_t entries = std::min<std::size_t>(format.ColorTable.size(), 256);
-    if (entries == 0) return nullptr;
+    if (entries == 0) return {};
     struct {
         LOGPALETTE Header;
         PALETTEENTRY More[255];
@@ -86,7 +86,7 @@ HPALETTE PaletteOf(const TPixelFormat& format) {
         const TRgbQuad& q = format.ColorTable[i];
         entry[i] = {q.Red, q.Green, q.Blue, 0};
     }
-    HPALETTE made = CreatePalette(&palette.Header);
+    TOwnedPalette made(CreatePalette(&palette.Header));
     if (!made) throw EOutOfResources();
     return made;
 }
@@ -166,10 +166,7 @@ TBitmap BitmapFromHandle(HBITMAP bitmap, HPALETTE palette) {
     }
     TBitmap image(format, width, height, TInitialPixels::Undefined);
     if (image.Empty()) return image;
-    HPALETTE oldPalette = nullptr;
-    if (palette && !format.Indexed()) oldPalette = SelectPalette(dc.get(), palette, FALSE);
-    const bool copied = ReadRows(dc.get(), bitmap, image);
-    if (oldPalette) SelectPalette(dc.get(), oldPalette, FALSE);
-    if (!copied) throw EOutOfResources();
+    const TPaletteSelection selected(dc.get(), format.Indexed() ? nullptr : palette);
+    if (!ReadRows(dc.get(), bitmap, image)) throw EOutOfResources();
     return image;
 }

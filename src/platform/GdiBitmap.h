@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "image/Bitmap.h"
+#include "platform/GdiHandles.h"
 
 // The device-independent header of an image's rows, with its masks or its
 // colour table. A negative height means rows from the top down.
@@ -22,9 +23,9 @@ TDibInfo DibInfoOf(const TPixelFormat& format, int width, int height);
 void PaintBitmap(HDC dc, int x, int y, const TBitmap& image, const RECT& visible);
 
 // A device-dependent bitmap of the screen's format showing the image, and a
-// palette of the image's colour table (null when it has none).
-HBITMAP DeviceBitmapOf(const TBitmap& image);
-HPALETTE PaletteOf(const TPixelFormat& format);
+// palette of the image's colour table (empty when it has none).
+TOwnedBitmap DeviceBitmapOf(const TBitmap& image);
+TOwnedPalette PaletteOf(const TPixelFormat& format);
 
 // A copy of a GDI bitmap: a device-independent section keeps its format and
 // colour table; a device-dependent bitmap becomes 32 bits per pixel, read

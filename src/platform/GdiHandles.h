@@ -71,3 +71,20 @@ private:
     HDC FDc;
     HGDIOBJ FOld;
 };
+
+// A palette selected into a device context until the end of the scope;
+// nothing when there is none.
+class TPaletteSelection {
+public:
+    TPaletteSelection(HDC dc, HPALETTE palette)
+        : FDc(dc), FOld(palette ? SelectPalette(dc, palette, FALSE) : nullptr) {}
+    ~TPaletteSelection() {
+        if (FOld) SelectPalette(FDc, FOld, FALSE);
+    }
+    TPaletteSelection(const TPaletteSelection&) = delete;
+    TPaletteSelection& operator=(const TPaletteSelection&) = delete;
+
+private:
+    HDC FDc;
+    HPALETTE FOld;
+};

@@ -30,7 +30,7 @@ TEST(FileLocks, AFileHeldByAnotherWriterCannotBeOpened) {
     const auto path = folder / "held.bmp";
     SaveBitmapFile(Picture(), path);
     const TFileHandle writer = HoldForWriting(path);
-    ASSERT_TRUE(writer.Valid());
+    ASSERT_TRUE(writer.valid());
     try {
         LoadBitmapFile(path);
         FAIL() << "opened";
@@ -46,7 +46,7 @@ TEST(FileLocks, AFileHeldByAnotherWriterIsNotReplacedAndNothingIsLeftBehind) {
     const std::vector<std::uint8_t> before = FileBytes(path);
     {
         const TFileHandle writer = HoldForWriting(path);
-        ASSERT_TRUE(writer.Valid());
+        ASSERT_TRUE(writer.valid());
         TBitmap other;
         other.SetWidth(9);
         other.SetHeight(9);
@@ -77,7 +77,7 @@ TEST(FileLocks, AFileOthersOnlyReadCanBeOpened) {
     SaveBitmapFile(Picture(), path);
     const TFileHandle reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(reader.Valid());
+    ASSERT_TRUE(reader.valid());
     EXPECT_EQ(LoadBitmapFile(path).Width(), 4);
 }
 

@@ -35,7 +35,7 @@ void ExpectPattern(const TBitmap& image, int top) {
 TEST(GdiBands, TheDeviceBitmapAndTheBitmapReadBackHoldEveryRow) {
     const TBitmap image = Patterned();
     ASSERT_EQ(image.RowsInBandFrom(0), edge);
-    const TOwnedBitmap device(DeviceBitmapOf(image));
+    const TOwnedBitmap device = DeviceBitmapOf(image);
     ASSERT_TRUE(device);
     ExpectPattern(BitmapFromHandle(device.get(), nullptr), 0);
     // A section is read in its own format, band by band as well.

@@ -137,10 +137,17 @@ TEST_F(MainWindow, ShortcutsWithModifiersDoNothing) {
     }
 }
 
-TEST_F(MainWindow, AltF4Closes) {
+// Once closed, the window is nobody's: the loop translates no shortcuts for
+// it and a stopwatch finds no status bar.
+TEST_F(MainWindow, AltF4ClosesAndTheWindowIsForgotten) {
     Start();
+    ASSERT_EQ(Application.MainWindow(), Window->Handle());
     PressKey(Window->Handle(), VK_F4, {VK_MENU});
     EXPECT_FALSE(IsWindow(Window->Handle()));
+    EXPECT_EQ(Application.MainWindow(), nullptr);
+    EXPECT_EQ(Application.Shortcuts(), nullptr);
+    EXPECT_EQ(OrvanePreviewWindow, nullptr);
+    { const TWaitTest stopwatch; }
 }
 
 // The menu as the window shows it, one line an item, submenus indented.
@@ -407,7 +414,7 @@ TEST_F(MainWindow, EightBitClipboardSectionsKeepTheirTable) {
 }
 
 TEST_F(MainWindow, DeviceBitmapsBecomeThirtyTwoBitPictures) {
-    PutBitmapOnClipboard(DeviceBitmapOf(Framed(30, 20, {2, 3, 12, 8})));
+    PutBitmapOnClipboard(DeviceBitmapOf(Framed(30, 20, {2, 3, 12, 8})).release());
     Start();
     ASSERT_TRUE(Window->ShowImage().HasPicture());
     EXPECT_EQ(Window->ShowImage().Picture().Format().BitCount, 32);
