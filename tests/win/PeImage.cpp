@@ -36,10 +36,10 @@ struct TSections {
 };
 
 std::string TextAt(const TBytes& bytes, std::size_t offset) {
-    const auto end = std::find(bytes.begin() + std::min(offset, bytes.size()), bytes.end(), '\0');
-    if (offset >= bytes.size() || end == bytes.end())
-        throw std::runtime_error("a DLL name runs past the end of the file");
-    return std::string(bytes.begin() + offset, end);
+    const auto start = bytes.begin() + std::ptrdiff_t(std::min(offset, bytes.size()));
+    const auto end = std::find(start, bytes.end(), '\0');
+    if (end == bytes.end()) throw std::runtime_error("a DLL name runs past the end of the file");
+    return std::string(start, end);
 }
 
 std::vector<std::string> ImportedDlls(const TBytes& bytes, const TSections& sections,
@@ -69,7 +69,8 @@ TPeImage ReadPeImage(const std::wstring& path) {
     if (At<DWORD>(bytes, at, "the PE signature") != IMAGE_NT_SIGNATURE)
         throw std::runtime_error("no PE signature");
     TPeImage image;
-    image.File = At<IMAGE_FILE_HEADER>(bytes, at += sizeof(DWORD), "the file header");
+    at += sizeof(DWORD);
+    image.File = At<IMAGE_FILE_HEADER>(bytes, at, "the file header");
     at += sizeof(IMAGE_FILE_HEADER);
     if (image.File.SizeOfOptionalHeader < sizeof(IMAGE_OPTIONAL_HEADER32))
         throw std::runtime_error("no 32-bit optional header");
