@@ -12,11 +12,17 @@ void RegisterPageBenchmarks();
 
 namespace {
 
-// Passes everything to the console and keeps each run's time per iteration.
-class TRatioReporter : public benchmark::ConsoleReporter {
+// Keeps each run's time per iteration and its counters for the ratios, and
+// passes everything on to the reporter that the flags ask for (console, JSON
+// or CSV, with colour and tabular counters as asked).
+class TRatioReporter : public benchmark::BenchmarkReporter {
 public:
     std::map<std::string, double> Seconds;
     std::map<std::string, std::map<std::string, double>> Counters;
+
+    explicit TRatioReporter(benchmark::BenchmarkReporter& display) : Display(display) {}
+
+    bool ReportContext(const Context& context) override { return Display.ReportContext(context); }
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
@@ -26,22 +32,28 @@ public:
             for (const auto& [name, counter] : run.counters)
                 Counters[run.run_name.str()][name] = counter.value;
         }
-        ConsoleReporter::ReportRuns(runs);
+        Display.ReportRuns(runs);
     }
+
+    void Finalize() override { Display.Finalize(); }
+
+private:
+    benchmark::BenchmarkReporter& Display;
 };
 
-void PrintRatio(const TRatioReporter& r, const std::string& name, const std::string& yardstick,
-                const char* target) {
+void PrintRatio(std::FILE* out, const TRatioReporter& r, const std::string& name,
+                const std::string& yardstick, const char* target) {
     const auto a = r.Seconds.find(name), b = r.Seconds.find(yardstick);
     if (a == r.Seconds.end() || b == r.Seconds.end()) return;
-    std::printf("%-18s / %-18s = %8.3f   (target %s)\n", name.c_str(), yardstick.c_str(),
-                a->second / b->second, target);
+    std::fprintf(out, "%-18s / %-18s = %8.3f   (target %s)\n", name.c_str(), yardstick.c_str(),
+                 a->second / b->second, target);
 }
 
-void PrintMemory(const TRatioReporter& r, const std::string& name) {
+void PrintMemory(std::FILE* out, const TRatioReporter& r, const std::string& name) {
     const auto c = r.Counters.find(name);
     if (c == r.Counters.end() || !c->second.count("extra_bytes")) return;
-    std::printf(
+    std::fprintf(
+        out,
         "%-18s extra memory %.0f bytes, kept rectangle %.0f bytes (target: extra <= kept, or "
         "for a part small enough to be copied out, kept + its spare row + 1 KiB)\n",
         name.c_str(), c->second.at("extra_bytes"), c->second.at("kept_bytes"));
@@ -50,13 +62,14 @@ void PrintMemory(const TRatioReporter& r, const std::string& name) {
 // What a trimmed picture keeps alive once its source is gone: at most three
 // times the kept rectangle (a window onto a store of which it keeps at least
 // a third), one row per band more.
-void PrintHeld(const TRatioReporter& r, const std::string& name) {
+void PrintHeld(std::FILE* out, const TRatioReporter& r, const std::string& name) {
     const auto c = r.Counters.find(name);
     if (c == r.Counters.end() || !c->second.count("held_bytes")) return;
-    std::printf("%-18s holds %.0f bytes after the trim for a kept rectangle of %.0f bytes "
-                "(ratio %.3f, target <= 3)\n",
-                name.c_str(), c->second.at("held_bytes"), c->second.at("kept_bytes"),
-                c->second.at("held_bytes") / c->second.at("kept_bytes"));
+    std::fprintf(out,
+                 "%-18s holds %.0f bytes after the trim for a kept rectangle of %.0f bytes "
+                 "(ratio %.3f, target <= 3)\n",
+                 name.c_str(), c->second.at("held_bytes"), c->second.at("kept_bytes"),
+                 c->second.at("held_bytes") / c->second.at("kept_bytes"));
 }
 
 } // namespace
@@ -67,28 +80,34 @@ int main(int argc, char** argv) {
     RegisterPictureBenchmarks();
     RegisterBmpBenchmarks();
     RegisterPageBenchmarks();
-    TRatioReporter reporter;
+    // The library's own reporter for the flags; it keeps it for the run.
+    benchmark::BenchmarkReporter* display = benchmark::CreateDefaultDisplayReporter();
+    TRatioReporter reporter(*display);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
+    // The ratio lines follow the table on the console; beside JSON or CSV
+    // they go to stderr, so that stdout stays what a program can read.
+    std::FILE* out = dynamic_cast<benchmark::ConsoleReporter*>(display) ? stdout : stderr;
+    if (!reporter.Seconds.empty()) std::fprintf(out, "\n");
+    for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8"})
+        PrintRatio(out, reporter, trim, "Copy/Picture", "<= 1.5");
+    PrintRatio(out, reporter, "TrimLiteral/Small", "Trim/Small", ">= 100");
+    PrintRatio(out, reporter, "Centre/Canvas", "Fill/Canvas", "<= 1.5");
+    PrintRatio(out, reporter, "Bmp/Load24", "Read/File", "<= 1.5");
+    PrintRatio(out, reporter, "Bmp/Load24", "Read/FileFresh", "(fread into a new buffer)");
+    PrintRatio(out, reporter, "Open/Trim", "Read/FilePlusCopy", "<= 2");
+    PrintRatio(out, reporter, "Bmp/Save24", "Write/File", "<= 1.5");
+    PrintRatio(out, reporter, "Bmp/Save24", "Write/FileSynced", "(fwrite and fsync)");
+    PrintRatio(out, reporter, "Page/Load24", "Page/ReadFresh", "<= 1.2");
+    PrintRatio(out, reporter, "Page/OpenTrim", "Page/ReadFresh", "<= 1.2");
     for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8", "Trim/Small"})
-        if (std::string(trim) != "Trim/Small") PrintRatio(reporter, trim, "Copy/Picture", "<= 1.5");
-    PrintRatio(reporter, "TrimLiteral/Small", "Trim/Small", ">= 100");
-    PrintRatio(reporter, "Centre/Canvas", "Fill/Canvas", "<= 1.5");
-    PrintRatio(reporter, "Bmp/Load24", "Read/File", "<= 1.5");
-    PrintRatio(reporter, "Bmp/Load24", "Read/FileFresh", "(fread into a new buffer)");
-    PrintRatio(reporter, "Open/Trim", "Read/FilePlusCopy", "<= 2");
-    PrintRatio(reporter, "Bmp/Save24", "Write/File", "<= 1.5");
-    PrintRatio(reporter, "Bmp/Save24", "Write/FileSynced", "(fwrite and fsync)");
-    PrintRatio(reporter, "Page/Load24", "Page/ReadFresh", "<= 1.2");
-    PrintRatio(reporter, "Page/OpenTrim", "Page/ReadFresh", "<= 1.2");
-    for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8", "Trim/Small"})
-        PrintMemory(reporter, trim);
-    for (const char* held : {"Page/OpenTrim", "Trim/CornerHeld"}) PrintHeld(reporter, held);
+        PrintMemory(out, reporter, trim);
+    for (const char* held : {"Page/OpenTrim", "Trim/CornerHeld"}) PrintHeld(out, reporter, held);
     const auto load = reporter.Counters.find("Bmp/Load24");
     if (load != reporter.Counters.end())
-        std::printf("Bmp/Load24 allocated %.0f bytes for a picture of %.0f bytes (target: at most "
-                    "1 MiB more)\n",
-                    load->second.at("allocated_bytes"), load->second.at("picture_bytes"));
+        std::fprintf(out,
+                     "Bmp/Load24 allocated %.0f bytes for a picture of %.0f bytes (target: at most "
+                     "1 MiB more)\n",
+                     load->second.at("allocated_bytes"), load->second.at("picture_bytes"));
     benchmark::Shutdown();
     return 0;
 }

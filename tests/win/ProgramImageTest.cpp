@@ -1,18 +1,31 @@
-// What the built program asks of Windows: its manifest, and the flags of its
-// executable's headers.
+// What the built program asks of Windows: its manifest, its version, the
+// flags of its executable's headers and the DLLs it needs. The program is
+// the one built beside the tests, or the one ORVANE_PROGRAM_FILE names (the
+// release script checks its stripped build so).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <fstream>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "PeImage.h"
+
 namespace {
 
+std::wstring ProgramFile() {
+    const wchar_t* named = _wgetenv(L"ORVANE_PROGRAM_FILE");
+    return named && *named ? named : ORVANE_PROGRAM;
+}
+
 std::string ProgramManifest() {
-    HMODULE program = LoadLibraryExW(ORVANE_PROGRAM, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE program = LoadLibraryExW(ProgramFile().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!program) return "";
     std::string text;
     if (HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
@@ -33,34 +46,86 @@ TEST(ProgramImage, ManifestAsksForLongPathsAndKeepsItsOtherSettings) {
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
 }
 
-// The file's own headers, read as the loader reads them.
-struct TImageHeaders {
-    IMAGE_FILE_HEADER File{};
-    IMAGE_OPTIONAL_HEADER32 Optional{};
-};
-
-TImageHeaders ProgramHeaders() {
-    std::ifstream in(ORVANE_PROGRAM, std::ios::binary);
-    IMAGE_DOS_HEADER dos{};
-    in.read(reinterpret_cast<char*>(&dos), sizeof dos);
-    DWORD signature = 0;
-    in.seekg(dos.e_lfanew);
-    in.read(reinterpret_cast<char*>(&signature), sizeof signature);
-    TImageHeaders headers;
-    in.read(reinterpret_cast<char*>(&headers.File), sizeof headers.File);
-    in.read(reinterpret_cast<char*>(&headers.Optional), sizeof headers.Optional);
-    if (!in || dos.e_magic != IMAGE_DOS_SIGNATURE || signature != IMAGE_NT_SIGNATURE) return {};
-    return headers;
+// The project's version (CMake's, of up to four parts) as Windows shows it:
+// always four numbers.
+std::vector<WORD> ProjectVersion() {
+    std::vector<WORD> parts;
+    std::istringstream text(ORVANE_PROJECT_VERSION);
+    for (std::string part; std::getline(text, part, '.');)
+        parts.push_back(static_cast<WORD>(std::stoi(part)));
+    parts.resize(4);
+    return parts;
 }
 
-TEST(ProgramImage, IsA32BitProgramThatUsesAllTheAddressSpaceItCanHave) {
-    const TImageHeaders headers = ProgramHeaders();
-    EXPECT_EQ(headers.File.Machine, IMAGE_FILE_MACHINE_I386);
-    EXPECT_EQ(headers.Optional.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
-    EXPECT_TRUE(headers.File.Characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE);
-    EXPECT_TRUE(headers.Optional.DllCharacteristics & IMAGE_DLLCHARACTERISTICS_NX_COMPAT);
-    EXPECT_TRUE(headers.Optional.DllCharacteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE);
-    EXPECT_EQ(headers.Optional.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+std::vector<WORD> Parts(DWORD high, DWORD low) {
+    return {HIWORD(high), LOWORD(high), HIWORD(low), LOWORD(low)};
+}
+
+std::wstring VersionString(void* info, const wchar_t* name) {
+    void* value = nullptr;
+    UINT length = 0;
+    const std::wstring key = std::wstring(L"\\StringFileInfo\\041104B0\\") + name;
+    if (!VerQueryValueW(info, key.c_str(), &value, &length) || length == 0) return L"";
+    return static_cast<const wchar_t*>(value);
+}
+
+TEST(ProgramImage, CarriesTheProjectVersion) {
+    const std::wstring file = ProgramFile();
+    std::vector<char> info(GetFileVersionInfoSizeW(file.c_str(), nullptr));
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    const std::vector<WORD> v = ProjectVersion();
+    EXPECT_EQ(Parts(fixed->dwFileVersionMS, fixed->dwFileVersionLS), v);
+    EXPECT_EQ(Parts(fixed->dwProductVersionMS, fixed->dwProductVersionLS), v);
+    std::wstring text;
+    for (WORD part : v) text += (text.empty() ? L"" : L".") + std::to_wstring(part);
+    for (const wchar_t* name : {L"FileVersion", L"ProductVersion"})
+        EXPECT_EQ(VersionString(info.data(), name), text) << name;
+}
+
+TEST(ProgramImage, IsA32BitGuiProgramThatUsesAllTheAddressSpaceItCanHave) {
+    const TPeImage image = ReadPeImage(ProgramFile());
+    EXPECT_EQ(image.File.Machine, IMAGE_FILE_MACHINE_I386);
+    EXPECT_EQ(image.Optional.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
+    EXPECT_TRUE(image.File.Characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE);
+    EXPECT_EQ(image.Optional.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+}
+
+// Data execution prevention and a randomised load address; the latter
+// needs the relocations, which a stripped build must keep.
+TEST(ProgramImage, RunsWithNoExecuteDataAtARandomAddress) {
+    const TPeImage image = ReadPeImage(ProgramFile());
+    EXPECT_TRUE(image.Optional.DllCharacteristics & IMAGE_DLLCHARACTERISTICS_NX_COMPAT);
+    EXPECT_TRUE(image.Optional.DllCharacteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE);
+    EXPECT_FALSE(image.File.Characteristics & IMAGE_FILE_RELOCS_STRIPPED);
+    EXPECT_GT(image.Directory(IMAGE_DIRECTORY_ENTRY_BASERELOC).Size, 0u);
+}
+
+std::string Lower(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+// One file that runs on any Windows: what it imports comes with the system.
+// The C++ runtime is linked in; the C runtime is the system's msvcrt.dll.
+TEST(ProgramImage, ImportsOnlyFromSystemDlls) {
+    const std::set<std::string> system = {
+        "kernel32.dll", // processes, memory, files
+        "user32.dll",   // windows, menus, keys, the clipboard
+        "gdi32.dll",    // bitmaps and painting
+        "comctl32.dll", // the status bar
+        "comdlg32.dll", // the open and save dialogs
+        "msvcrt.dll",   // the C runtime of every Windows since 2000
+    };
+    const TPeImage image = ReadPeImage(ProgramFile());
+    ASSERT_FALSE(image.ImportedDlls.empty()); // a walk that found nothing proves nothing
+    for (const std::string& dll : image.ImportedDlls)
+        EXPECT_TRUE(system.count(Lower(dll)))
+            << dll << " is not one of the system DLLs the program needs";
 }
 
 } // namespace
