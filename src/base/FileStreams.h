@@ -18,7 +18,9 @@ std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& pa
 // Writes a file so that a failure never costs the file that was there: the
 // bytes go to a new file in the same folder, which takes the target's place
 // only in Commit(), once all of it is written and flushed. Without a Commit()
-// the new file is removed and the target stays as it was.
+// the new file is removed and the target stays as it was. (On Windows a
+// target reached through a link, or in a folder that takes no new files, is
+// written in place instead, its old bytes put back on failure.)
 class TReplacingFile : public TOutputStream {
 public:
     // Raises EFCreateError when the new file cannot be made.

@@ -89,23 +89,32 @@ bool IsLink(const std::wstring& target, DWORD attributes) {
                                 TRUE) != CSTR_EQUAL;
 }
 
+// A save through a new file beside the target; null where the folder takes
+// no new file.
+std::unique_ptr<TSaveStrategy> NewFileBeside(const std::wstring& target, const std::string& shown) {
+    std::wstring newFile;
+    TFileHandle file = CreateSibling(target, newFile);
+    if (!file.valid()) return nullptr;
+    return std::make_unique<TNewFileSave>(target, shown, std::move(newFile), std::move(file));
+}
+
 std::unique_ptr<TSaveStrategy> ChooseSave(const std::wstring& target, const std::string& shown) {
     const DWORD attributes = GetFileAttributesW(target.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (auto save = NewFileBeside(target, shown)) return save;
+        throw EFCreateError(shown);
+    }
     // A folder never gives way to a file, a read-only file is not replaced,
     // and a file someone holds open against deletion is refused before
     // anything is written.
-    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ||
+        !CanBeReplaced(target))
         throw EFCreateError(shown);
-    if (exists && !CanBeReplaced(target)) throw EFCreateError(shown);
-    if (exists && IsLink(target, attributes)) return std::make_unique<TInPlaceSave>(target, shown);
-    std::wstring newFile;
-    TFileHandle file = CreateSibling(target, newFile);
-    if (file.valid())
-        return std::make_unique<TNewFileSave>(target, shown, std::move(newFile), std::move(file));
-    // A folder that takes no new files may still let its files be written.
-    if (exists) return std::make_unique<TInPlaceSave>(target, shown);
-    throw EFCreateError(shown);
+    if (!IsLink(target, attributes))
+        if (auto save = NewFileBeside(target, shown)) return save;
+    // A link keeps leading to the file it shares, and a folder that takes no
+    // new files may still let its files be written.
+    return std::make_unique<TInPlaceSave>(target, shown);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "image/Bitmap.h"
 
-#include "image/RawPixel.h"
-
-#include "base/ProgramFault.h"
 #include <algorithm>
 #include <cstring>
+
+#include "base/ProgramFault.h"
+#include "image/RawPixel.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -56,17 +55,14 @@ HWND TApplication::ErrorOwner() const {
 }
 
 void TApplication::ShowException(const std::exception& error) noexcept {
-    // Out of memory needs a text that takes no memory to show.
-    static constexpr const wchar_t* outOfMemory = L"メモリが不足しています.";
-    const wchar_t* text = outOfMemory;
+    // When not even the text can be made, memory has run out, whatever the
+    // error was: that text takes no memory to show.
+    const wchar_t* text = L"メモリが不足しています.";
     std::wstring message;
-    if (!dynamic_cast<const std::bad_alloc*>(&error)) {
-        try {
-            message = Widen(ErrorDisplayText(ErrorDisplayMessage(error)));
-            text = message.c_str();
-        } catch (...) {
-            // No memory even for the text.
-        }
+    try {
+        message = Widen(ErrorDisplayText(ErrorDisplayMessage(error)));
+        text = message.c_str();
+    } catch (...) {
     }
     MessageBoxW(ErrorOwner(), text, FTitle.c_str(), MB_OK | MB_ICONSTOP);
 }

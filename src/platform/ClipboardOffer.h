@@ -21,8 +21,8 @@ public:
     TClipboardOffer& operator=(const TClipboardOffer&) = delete;
 
     // Empties the clipboard, with owner as its owner, and offers the image;
-    // an empty image leaves the clipboard empty. Raises EClipboardError when the clipboard cannot
-    // be opened or emptied.
+    // an empty image leaves the clipboard empty. Raises EClipboardError when
+    // the clipboard cannot be opened or emptied.
     void Offer(HWND owner, const TBitmap& image);
     // The owner window's clipboard messages; false for any other message.
     bool HandleMessage(UINT message, WPARAM wParam);

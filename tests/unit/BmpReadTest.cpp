@@ -211,18 +211,27 @@ TEST(BmpSuite, PixelsPastTheTableReadBlack) {
     EXPECT_TRUE(sawBlackPastTable);
 }
 
+// The file and information headers of an 8-bit file whose colour table of
+// entries follows them.
+void PutHeaders8(std::vector<std::uint8_t>& out, std::uint32_t fileSize, std::uint32_t width,
+                 std::uint32_t height, std::uint32_t compression, std::uint32_t imageSize,
+                 std::uint32_t entries) {
+    PutLe16(out, 'B' | 'M' << 8);
+    PutLe32(out, fileSize);
+    PutLe32(out, 0);
+    PutLe32(out, 14 + 40 + 4 * entries);
+    for (const std::uint32_t field : {40u, width, height}) PutLe32(out, field);
+    PutLe16(out, 1);
+    PutLe16(out, 8);
+    for (const std::uint32_t field : {compression, imageSize, 0u, 0u, entries, 0u})
+        PutLe32(out, field);
+}
+
 // A 2 x 2 file, 8 bits per pixel with a 2-entry table, to be spoilt field by field.
 struct TSmallFile {
     std::vector<std::uint8_t> Bytes;
     TSmallFile() {
-        PutLe16(Bytes, 'B' | 'M' << 8);
-        PutLe32(Bytes, 14 + 40 + 8 + 8);
-        PutLe32(Bytes, 0);
-        PutLe32(Bytes, 14 + 40 + 8);
-        for (const std::uint32_t field : {40u, 2u, 2u}) PutLe32(Bytes, field);
-        PutLe16(Bytes, 1);
-        PutLe16(Bytes, 8);
-        for (const std::uint32_t field : {0u, 8u, 0u, 0u, 2u, 0u}) PutLe32(Bytes, field);
+        PutHeaders8(Bytes, 14 + 40 + 8 + 8, 2, 2, 0, 8, 2);
         Bytes.insert(Bytes.end(), {0, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0}); // red, white
         Bytes.insert(Bytes.end(), {1, 0, 0, 0, 0, 1, 0, 0});             // bottom row first
     }
@@ -292,14 +301,7 @@ TEST(BmpRead, PixelDataEndingEarlyLeavesZeros) {
 // follows in the same line is dropped until the end-of-line code.
 TEST(BmpRead, RunLengthCodesPastTheRowEndAreCutOff) {
     std::vector<std::uint8_t> file;
-    PutLe16(file, 'B' | 'M' << 8);
-    PutLe32(file, 0); // the reader takes its size from the stream
-    PutLe32(file, 0);
-    PutLe32(file, 14 + 40 + 12);
-    for (const std::uint32_t field : {40u, 3u, 2u}) PutLe32(file, field);
-    PutLe16(file, 1);
-    PutLe16(file, 8);
-    for (const std::uint32_t field : {1u, 0u, 0u, 0u, 3u, 0u}) PutLe32(file, field);
+    PutHeaders8(file, 0, 3, 2, 1, 0, 3); // the reader takes the file's size from the stream
     file.insert(file.end(), {0, 0, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0}); // black, red, white
     file.insert(file.end(), {5, 1, 2, 2, 0, 0});       // bottom row: a run of 5, then one of 2
     file.insert(file.end(), {0, 4, 2, 1, 2, 2, 0, 1}); // top row: 4 pixels given one by one
