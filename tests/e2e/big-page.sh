@@ -76,7 +76,7 @@ expect_pasted() { # width, height, then x:y:"b g r" triples
     want+=("$colour")
   done
   local got
-  got=$("$here/scripts/wine-exec" --tests "$peek" "${args[@]}" 2>/dev/null | tr -d '\r') ||
+  got=$("$here/scripts/wine-exec" "$peek" "${args[@]}" 2>/dev/null | tr -d '\r') ||
     fail "no bitmap to paste"
   [ "$got" = "$(printf '%s\n' "${want[@]}")" ] || fail "pasted: $got; wanted: ${want[*]}"
 }

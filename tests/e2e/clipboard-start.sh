@@ -15,7 +15,7 @@ xclip -quiet -selection clipboard -t image/bmp -i margins.bmp >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
 
-"$here/scripts/wine-exec" --tests "$program" 2>/dev/null &
+"$here/scripts/wine-exec" "$program" 2>/dev/null &
 pids+=($!)
 window=$(timeout 60 xdotool search --sync --name '^Orvane$' | head -n 1)
 [ -n "$window" ] || fail "no Orvane window"

@@ -29,7 +29,7 @@ keys() {
 start_program() { # orvane.exe
   printf 'ただの文字' | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
   pids+=($!)
-  "$here/scripts/wine-exec" --tests "$1" 2>/dev/null &
+  "$here/scripts/wine-exec" "$1" 2>/dev/null &
   pids+=($!)
   window=$(wait_window '^Orvane$' 60)
   [ -n "$window" ] || fail "no Orvane window"

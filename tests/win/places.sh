@@ -39,7 +39,7 @@ cp "$sample" "$work/links/hard-twin.bmp"
 ln "$work/links/hard-twin.bmp" "$work/links/hard.bmp"
 export ORVANE_LINKS_FOLDER=$work/links
 
-"$runner" --tests "$program" --gtest_brief=1
+"$runner" "$program" --gtest_brief=1
 status=$?
 # What the Windows side cannot see: the links are still links.
 if [ ! -L "$work/links/symbolic.bmp" ] ||
