@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "AllocationCounter.h"
-#include "image/BmpFile.h"
-#include "image/BmpFiles.h"
+#include "image/BmpStreamIo.h"
+#include "image/BmpFileIo.h"
 #include "image/MarginTrim.h"
 #include "image/RawPixel.h"
 

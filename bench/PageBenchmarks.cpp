@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "image/BmpFile.h"
-#include "image/BmpFiles.h"
+#include "image/BmpStreamIo.h"
+#include "image/BmpFileIo.h"
 #include "image/MarginTrim.h"
 #include "image/RawPixel.h"
 

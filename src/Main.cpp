@@ -5,7 +5,7 @@
 
 #include "MainMenu.h"
 #include "ReadoutText.h"
-#include "image/BmpFiles.h"
+#include "image/BmpFileIo.h"
 #include "image/Centring.h"
 #include "image/MarginTrim.h"
 #include "platform/Application.h"

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "base/Errors.h"
-#include "image/BmpFile.h"
+#include "image/BmpStreamIo.h"
 #include "image/ByteOrder.h"
 #include "image/PixelCodec.h"
 #include "image/RleDecoder.h"

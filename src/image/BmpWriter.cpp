@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "base/Errors.h"
-#include "image/BmpFile.h"
+#include "image/BmpStreamIo.h"
 #include "image/BmpHeaders.h"
 #include "image/ByteOrder.h"
 

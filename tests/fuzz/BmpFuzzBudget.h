@@ -1,7 +1,7 @@
 // How large a picture the bitmap reader's fuzz target lets its input claim.
 #pragma once
 
-#include "image/BmpFile.h"
+#include "image/BmpStreamIo.h"
 
 // 32 times the largest picture of the BMP suite (64 KiB), with room for rows
 // longer than the writer's 256 KiB blocks. A few bytes can claim a picture

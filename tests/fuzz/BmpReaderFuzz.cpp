@@ -5,7 +5,7 @@
 
 #include "BmpFuzzBudget.h"
 #include "base/Errors.h"
-#include "image/BmpFile.h"
+#include "image/BmpStreamIo.h"
 #include "image/Centring.h"
 #include "image/MarginTrim.h"
 

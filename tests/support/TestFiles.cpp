@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "base/Errors.h"
-#include "image/BmpFile.h"
+#include "image/BmpStreamIo.h"
 
 #ifndef ORVANE_BMPSUITE_DIR
 #error "ORVANE_BMPSUITE_DIR must name the folder of the BMP suite"

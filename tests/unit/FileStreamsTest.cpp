@@ -7,8 +7,8 @@
 #include "TestImages.h"
 #include "base/Errors.h"
 #include "base/FileStreams.h"
-#include "image/BmpFile.h"
-#include "image/BmpFiles.h"
+#include "image/BmpStreamIo.h"
+#include "image/BmpFileIo.h"
 
 #ifndef _WIN32
 #include <csignal>

@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "base/FileCalls.h"
+#include "base/win32/FileCalls.h"
 
 namespace {
 

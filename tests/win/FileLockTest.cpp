@@ -5,10 +5,10 @@
 
 #include "TestFiles.h"
 #include "base/Errors.h"
-#include "base/FileHandle.h"
+#include "base/win32/FileHandle.h"
 #include "base/FileStreams.h"
-#include "image/BmpFile.h"
-#include "image/BmpFiles.h"
+#include "image/BmpStreamIo.h"
+#include "image/BmpFileIo.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "base/LongPath.h"
+#include "base/win32/LongPath.h"
 
 namespace {
 

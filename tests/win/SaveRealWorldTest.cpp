@@ -13,8 +13,8 @@
 #include "ErrorText.h"
 #include "TestFiles.h"
 #include "base/FileStreams.h"
-#include "image/BmpFile.h"
-#include "image/BmpFiles.h"
+#include "image/BmpStreamIo.h"
+#include "image/BmpFileIo.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "base/FileHandle.h"
-#include "base/SaveStrategy.h"
+#include "base/win32/FileHandle.h"
+#include "base/win32/SaveStrategy.h"
 
 class TNewFileSave : public TSaveStrategy {
 public:

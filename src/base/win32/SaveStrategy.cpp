@@ -1,11 +1,11 @@
-#include "base/SaveStrategy.h"
+#include "base/win32/SaveStrategy.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "base/Errors.h"
-#include "base/FileCalls.h"
-#include "base/FileHandle.h"
+#include "base/win32/FileCalls.h"
+#include "base/win32/FileHandle.h"
 
 void WriteAll(HANDLE file, const void* data, std::size_t count) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "base/FileHandle.h"
+#include "base/win32/FileHandle.h"
 
 // Whether a file or folder of that name exists.
 bool PathExists(const std::wstring& path);

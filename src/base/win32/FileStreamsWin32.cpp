@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "base/Errors.h"
-#include "base/FileHandle.h"
-#include "base/InPlaceSave.h"
-#include "base/LongPath.h"
-#include "base/NewFileSave.h"
-#include "base/SiblingFiles.h"
+#include "base/win32/FileHandle.h"
+#include "base/win32/InPlaceSave.h"
+#include "base/win32/LongPath.h"
+#include "base/win32/NewFileSave.h"
+#include "base/win32/SiblingFiles.h"
 
 std::string PathText(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();

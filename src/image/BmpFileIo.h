@@ -1,4 +1,4 @@
-// Bitmap files by path: the reading and writing of BmpFile.h over the file
+// Bitmap files by path: the reading and writing of BmpStreamIo.h over the file
 // streams.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "base/LongPath.h"
+#include "base/win32/LongPath.h"
 
 #include <windows.h>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/FileHandle.h"
-#include "base/SaveStrategy.h"
+#include "base/win32/FileHandle.h"
+#include "base/win32/SaveStrategy.h"
 
 class TInPlaceSave : public TSaveStrategy {
 public:

@@ -1,9 +1,9 @@
-#include "base/SiblingFiles.h"
+#include "base/win32/SiblingFiles.h"
 
 #include <cwchar>
 
-#include "base/FileCalls.h"
-#include "base/HeldFileRetry.h"
+#include "base/win32/FileCalls.h"
+#include "base/win32/HeldFileRetry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "image/BmpFiles.h"
+#include "image/BmpFileIo.h"
 
 #include "base/FileStreams.h"
-#include "image/BmpFile.h"
+#include "image/BmpStreamIo.h"
 
 TBitmap LoadBitmapFile(const std::filesystem::path& path) {
     const auto in = OpenFileForReading(path);

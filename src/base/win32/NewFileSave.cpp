@@ -1,9 +1,9 @@
-#include "base/NewFileSave.h"
+#include "base/win32/NewFileSave.h"
 
 #include "base/Errors.h"
-#include "base/FileCalls.h"
-#include "base/HeldFileRetry.h"
-#include "base/SiblingFiles.h"
+#include "base/win32/FileCalls.h"
+#include "base/win32/HeldFileRetry.h"
+#include "base/win32/SiblingFiles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "base/HeldFileRetry.h"
+#include "base/win32/HeldFileRetry.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
-#include "base/InPlaceSave.h"
+#include "base/win32/InPlaceSave.h"
 
 #include <new>
 
 #include "base/Errors.h"
-#include "base/FileCalls.h"
+#include "base/win32/FileCalls.h"
 
 namespace {
 

@@ -1,3 +1,0 @@
-#include "base/FileCalls.h"
-
-TFileCalls FileCalls;

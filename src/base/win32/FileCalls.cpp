@@ -1,0 +1,3 @@
+#include "base/win32/FileCalls.h"
+
+TFileCalls FileCalls;
