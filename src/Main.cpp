@@ -188,11 +188,14 @@ void TOrvanePreviewWindow::OpenBitmapFile(const std::filesystem::path& path) {
 }
 
 // One picture is shown at a time: the first file of a drop is opened, the
-// others are ignored. The drop is given back before the file is read.
+// others are ignored. While a box of ours has the window disabled, the
+// window takes no drop, as it takes no other input. The drop is given back
+// before the file is read.
 void TOrvanePreviewWindow::FilesDropped(HDROP drop) {
     std::optional<std::wstring> first;
     {
         const TDroppedFiles dropped(drop);
+        if (!IsWindowEnabled(Handle())) return;
         first = dropped.First();
     }
     if (first) OpenBitmapFile(*first);

@@ -15,7 +15,8 @@ class TDroppedFiles {
 public:
     explicit TDroppedFiles(HDROP drop) : FDrop(drop) {}
 
-    // The first file's full path; nothing when the drop holds no file.
+    // The first file's path as the drop names it (Explorer names files in
+    // full); nothing when the drop holds no file.
     std::optional<std::wstring> First() const;
 
 private:

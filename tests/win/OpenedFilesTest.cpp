@@ -205,6 +205,25 @@ TEST_F(DroppedFiles, OnlyTheFirstFileOfADropIsOpened) {
     EXPECT_TRUE(KeptThePictureBefore());
 }
 
+// The drop that reaches the window while one of our boxes is open (a box's
+// own loop handles it) is given back and changes nothing.
+TEST_F(DroppedFiles, NoDropIsTakenWhileABoxIsOpen) {
+    TScratchFolder folder;
+    SaveBitmapFile(Framed(20, 20, {2, 2, 7, 5}), folder / "first.bmp");
+    const HDROP drop = DropOf({folder / "first.bmp"});
+    const auto boxes = WatchBoxes([&] { Window->MakeSpaceClick(1); },
+                                  [&](HWND box) {
+                                      PostMessageW(Window->Handle(), WM_DROPFILES,
+                                                   reinterpret_cast<WPARAM>(drop), 0);
+                                      PostMessageW(box, WM_CLOSE, 0, 0);
+                                  });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "指定したサイズが小さすぎます。");
+    Application.ProcessMessages();
+    EXPECT_EQ(GlobalFlags(drop), UINT(GMEM_INVALID_HANDLE)) << "the drop was not given back";
+    EXPECT_TRUE(KeptThePictureBefore());
+}
+
 // What the window held when it was first shown.
 struct TFirstSight {
     bool Seen = false;
