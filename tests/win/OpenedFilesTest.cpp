@@ -334,6 +334,28 @@ TEST_F(StartedWithAFile, ShowsTheFilesPictureWhenFirstSeenInPlaceOfTheClipboards
     }
 }
 
+// A path longer than MAX_PATH, as Explorer passes one where long paths are
+// enabled. The folders are made and removed in the long form, which the
+// standard library does not take.
+TEST_F(StartedWithAFile, OpensAPathLongerThanMaxPath) {
+    TScratchFolder folder;
+    const std::wstring longForm = L"\\\\?\\";
+    std::vector<fs::path> made;
+    for (const wchar_t letter : {L'a', L'b'}) {
+        made.push_back((made.empty() ? folder.Path() : made.back()) / std::wstring(150, letter));
+        ASSERT_TRUE(CreateDirectoryW((longForm + made.back().wstring()).c_str(), nullptr));
+    }
+    const fs::path file = made.back() / L"原稿 1.bmp";
+    ASSERT_GT(file.wstring().size(), std::size_t(MAX_PATH));
+    SaveBitmapFile(Framed(40, 30, {5, 6, 17, 13}), file);
+    EXPECT_TRUE(Start(program + L" \"" + file.wstring() + L"\"").empty());
+    EXPECT_TRUE(FirstSight.HasPicture);
+    EXPECT_EQ(FirstSight.Size, "7×12");
+    EXPECT_TRUE(DeleteFileW((longForm + file.wstring()).c_str()));
+    for (auto place = made.rbegin(); place != made.rend(); ++place)
+        EXPECT_TRUE(RemoveDirectoryW((longForm + place->wstring()).c_str()));
+}
+
 // The error comes over the open window, which stays empty: the clipboard's
 // bitmap is not taken instead.
 TEST_F(StartedWithAFile, ShowsTheOpenCommandsErrorOverTheOpenWindow) {
