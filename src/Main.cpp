@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
+#include "FileArgument.h"
 #include "MainMenu.h"
 #include "ReadoutText.h"
 #include "image/BmpFileIo.h"
@@ -10,6 +12,8 @@
 #include "image/MarginTrim.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
+#include "platform/CommandLine.h"
+#include "platform/DroppedFiles.h"
 #include "platform/FileDialogs.h"
 #include "platform/WaitCursor.h"
 #include "support/stdDialogs.h"
@@ -52,8 +56,9 @@ void TOrvanePreviewWindow::Build() {
     // Ours until the window has it; a failed window may have taken it along,
     // and destroying it once more then just fails.
     TOwnedMenu menu = CreateMainMenuBar();
-    CreateHandle(windowClass, L"Orvane", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTEXTHELP,
-                 CW_USEDEFAULT, CW_USEDEFAULT, Scaled(263), Scaled(194), nullptr, menu.get());
+    CreateHandle(windowClass, L"Orvane", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                 WS_EX_CONTEXTHELP | WS_EX_ACCEPTFILES, CW_USEDEFAULT, CW_USEDEFAULT, Scaled(263),
+                 Scaled(194), nullptr, menu.get());
     menu.release(); // the window's: destroyed with it
     FStatusBar.Create(Handle(), {Scaled(175)}, FFont.get());
     FShortcuts = CreateMainShortcuts();
@@ -83,6 +88,45 @@ int TOrvanePreviewWindow::Scaled(int pixels) const {
 
 void TOrvanePreviewWindow::FormCreate() {
     ImportFromClipboard(true);
+}
+
+namespace {
+
+// The file named on the command line, made full against the current folder
+// before anything can change that folder.
+std::optional<std::filesystem::path> FileNamedIn(const wchar_t* commandLine) {
+    const auto file = FileArgument(SplitCommandLine(commandLine));
+    if (!file) return std::nullopt;
+    return FullPath(*file);
+}
+
+} // namespace
+
+// An error of the clipboard import is shown before the window, which opens
+// all the same; an error of the named file is shown over the open window, as
+// the open command shows it, so that the user sees what it belongs to.
+void TOrvanePreviewWindow::StartUp(const wchar_t* commandLine) {
+    std::exception_ptr openError;
+    try {
+        if (const auto file = FileNamedIn(commandLine)) {
+            try {
+                OpenBitmapFile(*file);
+            } catch (...) {
+                openError = std::current_exception();
+            }
+        } else {
+            FormCreate();
+        }
+    } catch (...) {
+        Application.ShowCurrentException();
+    }
+    ShowCentred();
+    if (!openError) return;
+    try {
+        std::rethrow_exception(openError);
+    } catch (...) {
+        Application.ShowCurrentException();
+    }
 }
 
 void TOrvanePreviewWindow::ImportFromClipboard(bool silent) {
@@ -132,12 +176,29 @@ void TOrvanePreviewWindow::ExitAppClick(int) {
 }
 
 void TOrvanePreviewWindow::OpenBitmapClick(int) {
-    TBitmap temporary;
     const auto path = RunFileDialog(Handle(), OpenDialogOptions());
-    if (!path) return;
+    if (path) OpenBitmapFile(*path);
+}
+
+void TOrvanePreviewWindow::OpenBitmapFile(const std::filesystem::path& path) {
+    TBitmap temporary;
     const TWaitCursor waiting;
-    temporary = LoadBitmapFile(*path);
+    temporary = LoadBitmapFile(path);
     TrimMargins(temporary);
+}
+
+// One picture is shown at a time: the first file of a drop is opened, the
+// others are ignored. While a box of ours has the window disabled, the
+// window takes no drop, as it takes no other input. The drop is given back
+// before the file is read.
+void TOrvanePreviewWindow::FilesDropped(HDROP drop) {
+    std::optional<std::wstring> first;
+    {
+        const TDroppedFiles dropped(drop);
+        if (!IsWindowEnabled(Handle())) return;
+        first = dropped.First();
+    }
+    if (first) OpenBitmapFile(*first);
 }
 
 // A picture counts as shown as soon as the view holds one, even an empty one.
@@ -215,6 +276,10 @@ void TOrvanePreviewWindow::PaintContent(HDC dc, POINT origin, const RECT& dirty)
 LRESULT TOrvanePreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && HIWORD(wParam) <= 1 && HandleCommand(LOWORD(wParam))) return 0;
     if (FCopied.HandleMessage(message, wParam)) return 0;
+    if (message == WM_DROPFILES) {
+        FilesDropped(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    }
     if (message == WM_DESTROY) Forget();
     return TForm::HandleMessage(message, wParam, lParam);
 }

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "image/Bitmap.h"
@@ -40,10 +43,18 @@ public:
 
     // The creation handler: the clipboard's bitmap, if any, without complaint.
     void FormCreate();
+    // Start-up, as the program starts with this command line: the picture
+    // first, then the window shown. A file named on it is opened in place of
+    // the creation handler's clipboard import; its error comes over the open
+    // window.
+    void StartUp(const wchar_t* commandLine);
 
     // Takes the clipboard's bitmap and shows it trimmed; with nothing there,
     // an alert unless silent.
     void ImportFromClipboard(bool silent);
+    // Opens a bitmap file and shows it trimmed: the open command once a file
+    // is chosen, a file dropped on the window, a file named at start-up.
+    void OpenBitmapFile(const std::filesystem::path& path);
     // Trims a copy of source (left as it is) and shows it with both readouts.
     void TrimMargins(const TBitmap& source);
     // The picture's size into status panel 1, height first.
@@ -77,6 +88,7 @@ private:
     int Scaled(int pixels) const;
     void ShowPicture(const TBitmap& image);
     bool HandleCommand(WORD id);
+    void FilesDropped(HDROP drop);
     bool RefusedWithoutPicture() const;
     void Forget();
 

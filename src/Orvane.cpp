@@ -1,6 +1,6 @@
-// The program: the application with its title, the main window, which looks
-// at the clipboard while it is made and is shown only then, and the message
-// loop until the window closes.
+// The program: the application with its title, the main window, which opens
+// the file named on the command line or looks at the clipboard while it is
+// made and is shown only then, and the message loop until the window closes.
 #include <windows.h>
 
 #include <memory>
@@ -19,11 +19,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         return 1;
     }
     // An error here is shown; the window opens all the same.
-    try {
-        window->FormCreate();
-    } catch (...) {
-        Application.ShowCurrentException();
-    }
-    window->ShowCentred();
+    window->StartUp(GetCommandLineW());
     return Application.Run();
 }

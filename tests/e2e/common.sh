@@ -44,3 +44,21 @@ type_into_dialog() { # key, title, path, what the key is
   [ -n "$(wait_window "$2")" ] || fail "${4:-$1} brought no file dialog"
   timeout 20 xdotool type --delay 10 "$(windows_path "$3")"
 }
+
+# Whether the screenshot holds the picture 1:1: wherever the screenshot has
+# the colour of the picture's top-left pixel (at most the first 20 places),
+# the whole picture is compared. Prints the place found.
+shows_picture() { # screenshot, picture
+  local corner size x y differing
+  corner=$(convert "$2" -crop 1x1+0+0 txt:- | awk 'NR == 2 { print $3 }')
+  size=$(identify -format '%wx%h' "$2")
+  while IFS=, read -r x y; do
+    convert "$1" -crop "$size+$x+$y" +repage candidate.png
+    differing=$(compare -metric AE candidate.png "$2" null: 2>&1 || true)
+    if [ "$differing" = 0 ]; then
+      echo "$x,$y"
+      return 0
+    fi
+  done < <(convert "$1" txt:- | awk -v c="$corner" '$3 == c { sub(":", "", $1); print $1 }' | head -n 20)
+  return 1
+}

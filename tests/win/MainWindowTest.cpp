@@ -38,11 +38,11 @@ protected:
         Application.ProcessMessages();
         EmptyTheClipboard();
     }
-    // Starts the window as the program does: made, FormCreate, shown.
+    // Starts the window as the program does without a file named: made,
+    // FormCreate, shown.
     void Start() {
         Window = std::make_unique<TOrvanePreviewWindow>();
-        Window->FormCreate();
-        Window->ShowCentred();
+        Window->StartUp(L"orvane.exe");
         SetForegroundWindow(Window->Handle());
         SetActiveWindow(Window->Handle());
         Application.ProcessMessages();

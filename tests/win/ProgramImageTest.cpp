@@ -119,6 +119,7 @@ TEST(ProgramImage, ImportsOnlyFromSystemDlls) {
         "gdi32.dll",    // bitmaps and painting
         "comctl32.dll", // the status bar
         "comdlg32.dll", // the open and save dialogs
+        "shell32.dll",  // files dropped on the window, the command line
         "msvcrt.dll",   // the C runtime of every Windows since 2000
     };
     const TPeImage image = ReadPeImage(ProgramFile());

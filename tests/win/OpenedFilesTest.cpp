@@ -1,0 +1,386 @@
+// Files that reach the main window without the open dialog: dropped on it
+// (a real DROPFILES block, as Explorer posts it), or named on the command
+// line the program starts with. Each is opened as the open command opens a
+// chosen file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <shlobj.h>
+
+#include "Main.h"
+#include "TestFiles.h"
+#include "TestImages.h"
+#include "WindowTesting.h"
+#include "image/BmpFileIo.h"
+#include "platform/Application.h"
+#include "platform/WideText.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A white picture with a block inside whose top-left pixel is red.
+TBitmap Framed(int width, int height, RECT block, ColorValue fill = RgbColor(20, 40, 60)) {
+    TBitmap image;
+    image.SetWidth(width);
+    image.SetHeight(height);
+    for (int y = block.top; y < block.bottom; ++y)
+        for (int x = block.left; x < block.right; ++x) image.SetPixel(x, y, fill);
+    image.SetPixel(block.left, block.top, RgbColor(200, 10, 10));
+    return image;
+}
+
+// The drop Explorer posts: a DROPFILES block in movable global memory, the
+// wide paths after it, each ended by a null and the list by one more.
+HDROP DropOf(const std::vector<fs::path>& files) {
+    std::wstring list;
+    for (const fs::path& file : files) list += file.wstring() + L'\0';
+    list += L'\0';
+    const std::size_t bytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    auto* block = static_cast<DROPFILES*>(GlobalLock(memory));
+    block->pFiles = sizeof(DROPFILES);
+    block->pt = {20, 20};
+    block->fWide = TRUE;
+    std::memcpy(block + 1, list.data(), list.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+const std::regex elapsed("[0-9]+(\\.[0-9]+)?秒かかりました");
+
+// A bitmap file whose header asks for 50,000 x 50,000 pixels of 32 bits:
+// 10 GB, which no 32-bit process holds.
+std::vector<std::uint8_t> TooLargeForMemory() {
+    TBitmap small(DisplayPixelFormat(), 2, 2);
+    std::vector<std::uint8_t> bytes = BitmapBytes(small);
+    for (const std::size_t field : {18u, 22u}) {
+        const std::uint32_t side = 50000;
+        std::memcpy(&bytes[field], &side, 4);
+    }
+    return bytes;
+}
+
+// A file the open command cannot show, made in folder, and the text of the
+// error display then.
+struct TBadFile {
+    const char* Name;
+    std::function<fs::path(const TScratchFolder&)> Make;
+    std::function<std::string(const fs::path&)> Text;
+};
+
+std::string CannotOpen(const fs::path& path) {
+    return "ファイル " + Narrow(path.wstring()) + " は開けません.";
+}
+
+std::vector<TBadFile> EveryErrorOfTheOpenCommand() {
+    const auto fixed = [](const char* text) {
+        return [text](const fs::path&) { return std::string(text); };
+    };
+    return {
+        {"a missing file", [](const TScratchFolder& f) { return f.Path() / L"無い 画像.bmp"; },
+         CannotOpen},
+        {"a folder",
+         [](const TScratchFolder& f) {
+             fs::create_directory(f.Path() / L"フォルダ.bmp");
+             return f.Path() / L"フォルダ.bmp";
+         },
+         CannotOpen},
+        {"not a bitmap",
+         [](const TScratchFolder& f) {
+             WriteFileBytes(f.Path() / L"写真.png",
+                            {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0,
+                             0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 1});
+             return f.Path() / L"写真.png";
+         },
+         fixed("ビットマップイメージが不正です.")},
+        {"shorter than a file header",
+         [](const TScratchFolder& f) {
+             WriteFileBytes(f / "short.bmp", {'B', 'M', 1, 2, 3});
+             return f / "short.bmp";
+         },
+         fixed("ストリームからの読み込みエラー.")},
+        {"too large for memory",
+         [](const TScratchFolder& f) {
+             WriteFileBytes(f / "huge.bmp", TooLargeForMemory());
+             return f / "huge.bmp";
+         },
+         fixed("メモリが不足しています.")},
+    };
+}
+
+// The window as the program makes it, showing a 3 x 3 picture with its
+// readouts, before a file arrives.
+class DroppedFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        InitializeApplication();
+        EmptyTheClipboard();
+        Window = std::make_unique<TOrvanePreviewWindow>();
+        Window->ShowCentred();
+        Window->TrimMargins(Framed(3, 3, {0, 0, 3, 3}));
+        Window->StatusBar().SetText(0, "before");
+    }
+    void TearDown() override {
+        Window.reset();
+        Application.ProcessMessages();
+    }
+    std::string Panel(int panel) { return Window->StatusBar().Text(panel); }
+    bool KeptThePictureBefore() {
+        return Window->ShowImage().Width() == 3 && Panel(0) == "before" && Panel(1) == "3×3";
+    }
+    // Posts the drop, handles it, and gives what the error display showed,
+    // each box closed with OK. The window must have given the drop back.
+    std::vector<TSeenBox> Drop(const std::vector<fs::path>& files) {
+        const HDROP drop = DropOf(files);
+        const auto boxes = WatchBoxes(
+            [&] {
+                PostMessageW(Window->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+                Application.ProcessMessages();
+            },
+            [](HWND box) { PostMessageW(box, WM_COMMAND, IDOK, 0); });
+        EXPECT_EQ(GlobalFlags(drop), UINT(GMEM_INVALID_HANDLE)) << "the drop was not given back";
+        return boxes;
+    }
+
+    std::unique_ptr<TOrvanePreviewWindow> Window;
+};
+
+TEST_F(DroppedFiles, TheWindowTakesDropsAndOpensTheFileTrimmed) {
+    EXPECT_TRUE(GetWindowLongW(Window->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    TScratchFolder folder;
+    const fs::path file = folder.Path() / L"原稿 ü ✓.bmp";
+    SaveBitmapFile(Framed(40, 30, {5, 6, 17, 13}), file);
+    EXPECT_TRUE(Drop({file}).empty());
+    EXPECT_EQ(Window->ShowImage().Width(), 12);
+    EXPECT_EQ(Window->ShowImage().Height(), 7);
+    EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), RgbColor(200, 10, 10));
+    EXPECT_EQ(Panel(1), "7×12");
+    EXPECT_TRUE(std::regex_match(Panel(0), elapsed)) << Panel(0);
+
+    // A file of no bytes is an empty picture, as the open command shows it.
+    WriteFileBytes(folder / "empty.bmp", {});
+    EXPECT_TRUE(Drop({folder / "empty.bmp"}).empty());
+    EXPECT_TRUE(Window->ShowImage().HasPicture());
+    EXPECT_TRUE(Window->ShowImage().Picture().Empty());
+    EXPECT_EQ(Panel(1), "0×0");
+}
+
+TEST_F(DroppedFiles, EveryErrorOfTheOpenCommandReachesTheErrorDisplay) {
+    for (const TBadFile& bad : EveryErrorOfTheOpenCommand()) {
+        TScratchFolder folder;
+        const fs::path file = bad.Make(folder);
+        const auto boxes = Drop({file});
+        ASSERT_EQ(boxes.size(), 1u) << bad.Name;
+        EXPECT_EQ(boxes[0].Caption, "Orvane") << bad.Name;
+        EXPECT_EQ(boxes[0].Text, bad.Text(file)) << bad.Name;
+        EXPECT_TRUE(KeptThePictureBefore()) << bad.Name;
+    }
+}
+
+TEST_F(DroppedFiles, OnlyTheFirstFileOfADropIsOpened) {
+    TScratchFolder folder;
+    SaveBitmapFile(Framed(20, 20, {2, 2, 7, 5}), folder / "first.bmp");
+    SaveBitmapFile(Framed(20, 20, {1, 1, 12, 10}), folder / "second.bmp");
+    EXPECT_TRUE(Drop({folder / "first.bmp", folder / "second.bmp"}).empty());
+    EXPECT_EQ(Panel(1), "3×5");
+    // The others are not even looked at: a missing one brings no error.
+    Window->TrimMargins(Framed(3, 3, {0, 0, 3, 3}));
+    Window->StatusBar().SetText(0, "before");
+    EXPECT_TRUE(Drop({folder / "second.bmp", folder / "missing.bmp"}).empty());
+    EXPECT_EQ(Panel(1), "9×11");
+    // A missing first file is the one error, and the good one after it is not opened.
+    Window->TrimMargins(Framed(3, 3, {0, 0, 3, 3}));
+    Window->StatusBar().SetText(0, "before");
+    const auto boxes = Drop({folder / "missing.bmp", folder / "first.bmp"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, CannotOpen(folder / "missing.bmp"));
+    EXPECT_TRUE(KeptThePictureBefore());
+}
+
+// The drop that reaches the window while one of our boxes is open (a box's
+// own loop handles it) is given back and changes nothing.
+TEST_F(DroppedFiles, NoDropIsTakenWhileABoxIsOpen) {
+    TScratchFolder folder;
+    SaveBitmapFile(Framed(20, 20, {2, 2, 7, 5}), folder / "first.bmp");
+    const HDROP drop = DropOf({folder / "first.bmp"});
+    const auto boxes = WatchBoxes([&] { Window->MakeSpaceClick(1); },
+                                  [&](HWND box) {
+                                      PostMessageW(Window->Handle(), WM_DROPFILES,
+                                                   reinterpret_cast<WPARAM>(drop), 0);
+                                      PostMessageW(box, WM_CLOSE, 0, 0);
+                                  });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "指定したサイズが小さすぎます。");
+    Application.ProcessMessages();
+    EXPECT_EQ(GlobalFlags(drop), UINT(GMEM_INVALID_HANDLE)) << "the drop was not given back";
+    EXPECT_TRUE(KeptThePictureBefore());
+}
+
+// What the window held when it was first shown.
+struct TFirstSight {
+    bool Seen = false;
+    bool HasPicture = false;
+    std::string Size;
+};
+TFirstSight* firstSight = nullptr;
+
+LRESULT CALLBACK WatchShowing(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && firstSight && !firstSight->Seen && OrvanePreviewWindow &&
+        call->hwnd == OrvanePreviewWindow->Handle() && call->message == WM_SHOWWINDOW &&
+        call->wParam) {
+        firstSight->Seen = true;
+        firstSight->HasPicture = OrvanePreviewWindow->ShowImage().HasPicture();
+        firstSight->Size = OrvanePreviewWindow->StatusBar().Text(1);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The current folder, for the lifetime of the object; the one before comes
+// back before the folder can go.
+class TInFolder {
+public:
+    explicit TInFolder(const fs::path& folder) { SetCurrentDirectoryW(folder.c_str()); }
+    ~TInFolder() { SetCurrentDirectoryW(FBefore.c_str()); }
+    TInFolder(const TInFolder&) = delete;
+    TInFolder& operator=(const TInFolder&) = delete;
+
+private:
+    const fs::path FBefore = fs::current_path();
+};
+
+// The program started with a command line; a bitmap on the clipboard, which
+// a named file takes the place of.
+class StartedWithAFile : public testing::Test {
+protected:
+    void SetUp() override {
+        InitializeApplication();
+        PutBitmapOnClipboard(DibSectionOf(Framed(50, 50, {10, 10, 40, 30})));
+    }
+    void TearDown() override {
+        Close();
+        EmptyTheClipboard();
+    }
+    // The window closed, and the request to quit that it leaves dropped, so
+    // that it cannot end the next start's boxes at once.
+    void Close() {
+        Window.reset();
+        Application.ProcessMessages();
+    }
+    // Starts as the program does and records what the error display showed
+    // (closed with OK), whether the window was open under it, and what the
+    // window held when first shown.
+    std::vector<TSeenBox> Start(const std::wstring& commandLine) {
+        Close();
+        Window = std::make_unique<TOrvanePreviewWindow>();
+        TFirstSight sight;
+        firstSight = &sight;
+        const HHOOK hook =
+            SetWindowsHookExW(WH_CALLWNDPROC, WatchShowing, nullptr, GetCurrentThreadId());
+        OpenUnderBoxes.clear();
+        const auto boxes =
+            WatchBoxes([&] { Window->StartUp(commandLine.c_str()); },
+                       [&](HWND box) {
+                           OpenUnderBoxes.push_back(IsWindowVisible(Window->Handle()) != 0);
+                           PostMessageW(box, WM_COMMAND, IDOK, 0);
+                       });
+        UnhookWindowsHookEx(hook);
+        firstSight = nullptr;
+        FirstSight = sight;
+        EXPECT_TRUE(FirstSight.Seen);
+        EXPECT_TRUE(IsWindowVisible(Window->Handle()));
+        return boxes;
+    }
+    std::string Panel(int panel) { return Window->StatusBar().Text(panel); }
+
+    std::unique_ptr<TOrvanePreviewWindow> Window;
+    TFirstSight FirstSight;
+    std::vector<bool> OpenUnderBoxes;
+};
+
+const std::wstring program = L"\"C:\\Program Files\\Orvane\\orvane.exe\"";
+
+TEST_F(StartedWithAFile, ShowsTheFilesPictureWhenFirstSeenInPlaceOfTheClipboards) {
+    TScratchFolder folder;
+    const fs::path file = folder.Path() / L"図と 余白 ✓" / L"原稿 1.bmp";
+    fs::create_directory(file.parent_path());
+    SaveBitmapFile(Framed(40, 30, {5, 6, 17, 13}), file);
+    struct TCase {
+        const char* Name;
+        std::wstring CommandLine;
+    };
+    const TCase cases[] = {
+        {"quoted", program + L" \"" + file.wstring() + L"\""},
+        {"more files after it", program + L" \"" + file.wstring() + L"\" other.bmp \"x y.bmp\""},
+        {"relative, from its folder", program + L" \"図と 余白 ✓\\原稿 1.bmp\""},
+        {"relative, through ..", program + L" \"..\\" + folder.Path().filename().wstring() +
+                                     L"\\図と 余白 ✓\\.\\原稿 1.bmp\""},
+    };
+    const TInFolder inside(folder.Path());
+    for (const TCase& c : cases) {
+        EXPECT_TRUE(Start(c.CommandLine).empty()) << c.Name;
+        EXPECT_TRUE(FirstSight.HasPicture) << c.Name;
+        EXPECT_EQ(FirstSight.Size, "7×12") << c.Name;
+        EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), RgbColor(200, 10, 10)) << c.Name;
+        EXPECT_TRUE(std::regex_match(Panel(0), elapsed)) << c.Name;
+    }
+}
+
+// A path longer than MAX_PATH, as Explorer passes one where long paths are
+// enabled. The folders are made and removed in the long form, which the
+// standard library does not take.
+TEST_F(StartedWithAFile, OpensAPathLongerThanMaxPath) {
+    TScratchFolder folder;
+    const std::wstring longForm = L"\\\\?\\";
+    std::vector<fs::path> made;
+    for (const wchar_t letter : {L'a', L'b'}) {
+        made.push_back((made.empty() ? folder.Path() : made.back()) / std::wstring(150, letter));
+        ASSERT_TRUE(CreateDirectoryW((longForm + made.back().wstring()).c_str(), nullptr));
+    }
+    const fs::path file = made.back() / L"原稿 1.bmp";
+    ASSERT_GT(file.wstring().size(), std::size_t(MAX_PATH));
+    SaveBitmapFile(Framed(40, 30, {5, 6, 17, 13}), file);
+    EXPECT_TRUE(Start(program + L" \"" + file.wstring() + L"\"").empty());
+    EXPECT_TRUE(FirstSight.HasPicture);
+    EXPECT_EQ(FirstSight.Size, "7×12");
+    EXPECT_TRUE(DeleteFileW((longForm + file.wstring()).c_str()));
+    for (auto place = made.rbegin(); place != made.rend(); ++place)
+        EXPECT_TRUE(RemoveDirectoryW((longForm + place->wstring()).c_str()));
+}
+
+// The error comes over the open window, which stays empty: the clipboard's
+// bitmap is not taken instead.
+TEST_F(StartedWithAFile, ShowsTheOpenCommandsErrorOverTheOpenWindow) {
+    for (const TBadFile& bad : EveryErrorOfTheOpenCommand()) {
+        TScratchFolder folder;
+        const fs::path file = bad.Make(folder);
+        const TInFolder inside(folder.Path());
+        // Named relative to the current folder; the error names it in full.
+        const auto boxes = Start(program + L" \"" + file.filename().wstring() + L"\"");
+        ASSERT_EQ(boxes.size(), 1u) << bad.Name;
+        EXPECT_EQ(boxes[0].Caption, "Orvane") << bad.Name;
+        EXPECT_EQ(boxes[0].Text, bad.Text(file)) << bad.Name;
+        EXPECT_EQ(OpenUnderBoxes, std::vector<bool>{true}) << bad.Name;
+        EXPECT_FALSE(Window->ShowImage().HasPicture()) << bad.Name;
+        EXPECT_EQ(Panel(0), "") << bad.Name;
+        EXPECT_EQ(Panel(1), "") << bad.Name;
+    }
+}
+
+TEST_F(StartedWithAFile, WithoutAFileStartsWithTheClipboardAsEver) {
+    for (const std::wstring& commandLine : {program, program + L" \"\"", std::wstring(L"orvane")}) {
+        EXPECT_TRUE(Start(commandLine).empty());
+        EXPECT_TRUE(FirstSight.HasPicture);
+        EXPECT_EQ(FirstSight.Size, "20×30");
+    }
+}
+
+} // namespace
