@@ -73,7 +73,8 @@ BOOL WINAPI Replace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD
             MakeStrangersFile(replaced);
             break;
         case TFaultEffect::AsDocumented:
-            if (fault->Error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) MoveFileExW(replaced, backup, 0);
+            if (fault->Error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+                MoveFileExW(replaced, backup, 0);
             break;
         }
         SetLastError(fault->Error);
@@ -132,11 +133,12 @@ BOOL WINAPI SetInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID i
 } // namespace
 
 TInjectedFileFaults::TInjectedFileFaults(std::vector<TFileFault> faults, DWORD reparseTag) {
-    injection = std::make_unique<TInjection>(
-        TInjection{std::move(faults), reparseTag, FileCalls, {}, {}});
-    FileCalls = {Create, Write,    Flush,      SetEnd,           Replace,        Move,
-                 Delete, Attributes, Identity, QueryInformation, SetInformation,
-                 injection->System.GetLongPathName};
+    injection =
+        std::make_unique<TInjection>(TInjection{std::move(faults), reparseTag, FileCalls, {}, {}});
+    FileCalls = {Create,           Write,          Flush,
+                 SetEnd,           Replace,        Move,
+                 Delete,           Attributes,     Identity,
+                 QueryInformation, SetInformation, injection->System.GetLongPathName};
 }
 
 TInjectedFileFaults::~TInjectedFileFaults() {

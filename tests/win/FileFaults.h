@@ -10,8 +10,8 @@
 #include <vector>
 
 enum class TFileStep {
-    Create,     // CreateFileW making a new file (CREATE_NEW)
-    Open,       // CreateFileW opening the target
+    Create, // CreateFileW making a new file (CREATE_NEW)
+    Open,   // CreateFileW opening the target
     Write,
     Flush,
     SetEnd,

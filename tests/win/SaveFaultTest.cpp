@@ -11,6 +11,7 @@
 #include "FileFaults.h"
 #include "TestFiles.h"
 #include "base/FileStreams.h"
+#include "base/win32/HeldFileRetry.h"
 #include "image/BmpFileIo.h"
 #include "image/BmpStreamIo.h"
 
@@ -61,7 +62,8 @@ std::string Text(const char* format, std::vector<std::string> paths) {
 // The files a save of picture.bmp may leave in the temporary folder.
 std::vector<std::filesystem::path> KeepFiles() {
     std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
         if (entry.path().filename().string().rfind("picture.bmp.~", 0) == 0)
             found.push_back(entry.path());
     return found;
@@ -154,7 +156,10 @@ const std::vector<TCase> inPlace = {
     {"no further fault", {noNewFiles}, TOutcome::New, TError::None},
     {"held a moment", {noNewFiles, {Open, sharing, 3, 1}}, TOutcome::New, TError::None},
     {"cannot be opened either", {noNewFiles, {Open, denied, 1, 1}}, TOutcome::Old, TError::Create},
-    {"no room for the old bytes", {noNewFiles, {Create, full, 1, 1}}, TOutcome::Old, TError::Create},
+    {"no room for the old bytes",
+     {noNewFiles, {Create, full, 1, 1}},
+     TOutcome::Old,
+     TError::Create},
     {"old bytes cannot be flushed", {noNewFiles, {Flush, full}}, TOutcome::Old, TError::Create},
     {"full disk at a write", {noNewFiles, {Write, full, 1, 2}}, TOutcome::Old, TError::Write},
     {"flush fails", {noNewFiles, {Flush, full, 1, 1}}, TOutcome::Old, TError::Write},
@@ -221,8 +226,8 @@ protected:
                 for (const auto& kept : KeepFiles())
                     if (std::find(keptBefore.begin(), keptBefore.end(), kept) == keptBefore.end())
                         left.push_back(kept);
-                EXPECT_EQ(error, Expected(c.Error, target, left, BitmapBytes(before),
-                                          BitmapBytes(after)));
+                EXPECT_EQ(error,
+                          Expected(c.Error, target, left, BitmapBytes(before), BitmapBytes(after)));
                 for (const auto& file : left)
                     if (file.parent_path() != folder.Path()) std::filesystem::remove(file);
                 const bool there = std::filesystem::exists(target);
@@ -256,11 +261,11 @@ protected:
             return std::string("(no file holds it)");
         };
         const std::string shown = PathText(target);
-        const std::size_t expectedLeft = kind == TError::Both ? 2
-                                         : kind == TError::AfterSave || kind == TError::Unfinished ||
-                                                 kind == TError::NotRestored
-                                             ? 1
-                                             : 0;
+        const std::size_t expectedLeft =
+            kind == TError::Both ? 2
+            : kind == TError::AfterSave || kind == TError::Unfinished || kind == TError::NotRestored
+                ? 1
+                : 0;
         if (left.size() != expectedLeft) return std::to_string(left.size()) + " files left";
         switch (kind) {
         case TError::None:
@@ -270,8 +275,9 @@ protected:
         case TError::Create:
             return Text("ファイル %s を作成できません", {shown});
         case TError::Both:
-            return Text("ファイル %s を置き換えられません。元の画像は %s に、新しい画像は %s にあります",
-                        {shown, holding(before), holding(after)});
+            return Text(
+                "ファイル %s を置き換えられません。元の画像は %s に、新しい画像は %s にあります",
+                {shown, holding(before), holding(after)});
         case TError::AfterSave:
             return Text("ファイル %s を保存しました。元の画像は %s に残っています",
                         {shown, holding(before)});
@@ -315,6 +321,15 @@ TEST_F(SaveFaults, TransientRefusalsAreRetriedAndOthersAreNot) {
     }
     EXPECT_EQ(FileBytes(target), BitmapBytes(Picture(3, 3, 1)));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
+}
+
+// A scanner reads the whole of a large file before it lets go: the wait
+// grows with the file, up to a stated bound.
+TEST_F(SaveFaults, TheWaitForAHolderGrowsWithTheFileUpToABound) {
+    EXPECT_EQ(HeldFileWait(0), heldFileShortestWait);
+    EXPECT_EQ(HeldFileWait(1u << 20), heldFileShortestWait);
+    EXPECT_GE(HeldFileWait(400'000'000), 12000u);
+    EXPECT_EQ(HeldFileWait(std::uint64_t{1} << 40), heldFileLongestWait);
 }
 
 // The target's permissions are merged into the new file; only where the
@@ -407,16 +422,28 @@ TEST_F(SaveFaults, AShortNameIsNoLink) {
 }
 
 // NTFS takes any 16-bit units in a name. The save does not stumble over
-// one that UTF-16 cannot pair, and its error shows it as U+FFFD.
+// one that UTF-16 cannot pair, and its errors show it as U+FFFD. (Wine
+// refuses such names, as its file names are UTF-8: there only the error is
+// seen.)
 TEST_F(SaveFaults, ANameWithAnUnpairedSurrogateSavesAndShowsInErrors) {
     TScratchFolder folder;
     const std::filesystem::path target = folder.Path() / std::wstring(L"picture\xD800.bmp");
-    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(5, 4, 1), target); }), "no error");
-    EXPECT_EQ(LoadBitmapFile(target).Width(), 5);
-    const TInjectedFileFaults faults({{Replace, unableToMove}});
-    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(6, 4, 2), target); }),
-              "ファイル " + PathText(folder.Path()) + "\\picture\xEF\xBF\xBD.bmp を作成できません");
-    EXPECT_EQ(LoadBitmapFile(target).Width(), 5);
+    const std::string cannotCreate =
+        "ファイル " + PathText(folder.Path()) + "\\picture\xEF\xBF\xBD.bmp を作成できません";
+    {
+        const TInjectedFileFaults faults({{Create, full}});
+        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(5, 4, 1), target); }), cannotCreate);
+    }
+    const HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool namesTaken = probe != INVALID_HANDLE_VALUE;
+    CloseHandle(probe);
+    DeleteFileW(target.c_str());
+    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(5, 4, 1), target); }),
+              namesTaken ? "no error" : cannotCreate);
+    if (namesTaken) {
+        EXPECT_EQ(LoadBitmapFile(target).Width(), 5);
+    }
 }
 
 } // namespace

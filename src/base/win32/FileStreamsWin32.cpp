@@ -69,9 +69,9 @@ TFileHandle OpenForReplacing(const std::wstring& target, unsigned wait) {
     TFileHandle file;
     RetryWhileShared(
         [&] {
-            file.reset(FileCalls.CreateFile(target.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                                            shareAll, nullptr, OPEN_EXISTING,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+            file.reset(FileCalls.CreateFile(target.c_str(), DELETE | FILE_READ_ATTRIBUTES, shareAll,
+                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                            nullptr));
             return file.valid();
         },
         wait);
@@ -99,13 +99,12 @@ std::wstring LongForm(const std::wstring& path) {
 // A symbolic link or a junction; other reparse points (deduplicated,
 // compressed or archived files) hold the file itself.
 bool IsNameSurrogate(const std::wstring& target) {
-    const TFileHandle name(CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
-                                       OPEN_EXISTING,
-                                       FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                                       nullptr));
+    const TFileHandle name(
+        CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     FILE_ATTRIBUTE_TAG_INFO tag{};
-    if (!name.valid() || !FileCalls.GetFileInformationByHandleEx(name.get(), FileAttributeTagInfo,
-                                                                 &tag, sizeof tag))
+    if (!name.valid() ||
+        !FileCalls.GetFileInformationByHandleEx(name.get(), FileAttributeTagInfo, &tag, sizeof tag))
         return false;
     return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
            IsReparseTagNameSurrogate(tag.ReparseTag);
@@ -114,8 +113,7 @@ bool IsNameSurrogate(const std::wstring& target) {
 // Whether the opened file sits elsewhere than its name says. (Wine shows a
 // symbolic link as the file it points to; only the final path of the opened
 // file tells it apart.)
-bool LeadsElsewhere(const std::wstring& target, HANDLE file) {
-    const std::wstring name = LongForm(target);
+bool LeadsElsewhere(const std::wstring& name, HANDLE file) {
     const std::size_t slash = name.find_last_of(L'\\');
     if (slash == std::wstring::npos) return false;
     const TFileHandle folder(CreateFileW(name.substr(0, slash + 1).c_str(), 0, shareAll, nullptr,
@@ -143,12 +141,15 @@ std::unique_ptr<TSaveStrategy> NewFileSave(const std::wstring& target, const std
     return std::make_unique<TNewFileSave>(target, shown, old, oldBytes, std::move(file));
 }
 
-std::unique_ptr<TSaveStrategy> ChooseSave(const std::wstring& target, const std::wstring& shown) {
+std::unique_ptr<TSaveStrategy> ChooseSave(const std::wstring& given, const std::wstring& shown) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!TargetThere(target, shown, data)) {
-        if (auto save = NewFileSave(target, shown, std::nullopt, 0)) return save;
+    if (!TargetThere(given, shown, data)) {
+        if (auto save = NewFileSave(given, shown, std::nullopt, 0)) return save;
         throw EFCreateError(ShownText(shown));
     }
+    // A file named in its 8.3 short form is saved under its long name, which
+    // the names made beside it, and the link check, go by.
+    const std::wstring target = LongForm(given);
     // A folder never gives way to a file, and a read-only file is not replaced.
     if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
         throw EFCreateError(ShownText(shown));

@@ -6,8 +6,7 @@
 
 namespace {
 
-bool Retry(const std::function<bool()>& call, unsigned waitMilliseconds,
-           bool (*isHolders)(DWORD)) {
+bool Retry(const std::function<bool()>& call, unsigned waitMilliseconds, bool (*isHolders)(DWORD)) {
     const ULONGLONG start = GetTickCount64();
     DWORD pause = 10;
     for (;;) {

@@ -17,8 +17,8 @@ bool MoveToFreeName(const std::wstring& from, const std::wstring& to, unsigned w
 
 } // namespace
 
-TNewFileSave::TNewFileSave(std::wstring target, std::wstring shownPath,
-                           std::optional<TFileId> old, std::uint64_t oldBytes, TNewFile file)
+TNewFileSave::TNewFileSave(std::wstring target, std::wstring shownPath, std::optional<TFileId> old,
+                           std::uint64_t oldBytes, TNewFile file)
     : FTarget(std::move(target)), FShownPath(std::move(shownPath)), FNewFile(std::move(file.Name)),
       FFile(std::move(file.File)), FOld(old), FOldBytes(oldBytes) {
     if (!IdentityOf(FFile.get(), FNewId)) {

@@ -49,7 +49,8 @@ bool NameIsFree(const std::wstring& path) {
 std::wstring SiblingName(const std::wstring& target, std::size_t longest) {
     const std::size_t slash = target.find_last_of(L"\\/");
     const std::size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
-    const std::wstring stem = target.substr(0, nameStart) + CutName(target.substr(nameStart), longest);
+    const std::wstring stem =
+        target.substr(0, nameStart) + CutName(target.substr(nameStart), longest);
     for (int attempt = 0; attempt < namesTried; ++attempt) {
         std::wstring candidate = stem + UniqueSuffix();
         if (NameIsFree(candidate)) return candidate;
@@ -62,8 +63,8 @@ TNewFile CreateSibling(const std::wstring& target, DWORD access) {
     for (int attempt = 0; attempt < namesTried; ++attempt) {
         TNewFile made{SiblingName(target, longest), TFileHandle()};
         if (made.Name.empty()) break;
-        made.File.reset(FileCalls.CreateFile(made.Name.c_str(), access, 0, nullptr,
-                                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        made.File.reset(FileCalls.CreateFile(made.Name.c_str(), access, 0, nullptr, CREATE_NEW,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
         const DWORD error = GetLastError();
         if (made.File.valid()) return made;
         const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
