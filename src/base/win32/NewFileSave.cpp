@@ -20,7 +20,7 @@ bool MoveToFreeName(const std::wstring& from, const std::wstring& to, unsigned w
 TNewFileSave::TNewFileSave(std::wstring target, std::wstring shownPath, std::optional<TFileId> old,
                            std::uint64_t oldBytes, TNewFile file)
     : FTarget(std::move(target)), FShownPath(std::move(shownPath)), FNewFile(std::move(file.Name)),
-      FFile(std::move(file.File)), FOld(old), FOldBytes(oldBytes) {
+      FFile(std::move(file.File)), FLongest(file.Longest), FOld(old), FOldBytes(oldBytes) {
     if (!IdentityOf(FFile.get(), FNewId)) {
         Abandon();
         throw EFCreateError(Shown());
@@ -81,7 +81,7 @@ void TNewFileSave::Place() {
     }
     // ReplaceFileW opens the new file itself.
     if (!FFile.close()) throw EWriteError();
-    FBackup = SiblingName(FTarget);
+    FBackup = SiblingName(FTarget, FLongest);
     if (FBackup.empty()) throw EFCreateError(Shown());
     Settle(Replace());
 }

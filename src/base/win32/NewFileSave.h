@@ -46,6 +46,7 @@ private:
 
     std::wstring FTarget, FShownPath, FNewFile, FBackup;
     TFileHandle FFile;
+    std::size_t FLongest;
     TFileId FNewId;
     std::optional<TFileId> FOld;
     std::uint64_t FOldBytes, FWritten = 0;

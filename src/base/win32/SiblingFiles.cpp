@@ -61,7 +61,7 @@ std::wstring SiblingName(const std::wstring& target, std::size_t longest) {
 TNewFile CreateSibling(const std::wstring& target, DWORD access) {
     std::size_t longest = 255;
     for (int attempt = 0; attempt < namesTried; ++attempt) {
-        TNewFile made{SiblingName(target, longest), TFileHandle()};
+        TNewFile made{SiblingName(target, longest), TFileHandle(), longest};
         if (made.Name.empty()) break;
         made.File.reset(FileCalls.CreateFile(made.Name.c_str(), access, 0, nullptr, CREATE_NEW,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -18,6 +18,9 @@ std::wstring SiblingName(const std::wstring& target, std::size_t longest = 255);
 struct TNewFile {
     std::wstring Name;
     TFileHandle File;
+    // The longest name the folder took: other names made beside the target
+    // (a backup's) are cut to it as well.
+    std::size_t Longest = 255;
 };
 
 // Creates a new file beside target (or under target's name in another
@@ -25,7 +28,8 @@ struct TNewFile {
 // finds the name too long (ERROR_FILENAME_EXCED_RANGE, or ERROR_INVALID_NAME
 // on shares that count 255 bytes), a short one is tried. On failure the
 // handle is empty and GetLastError() tells why.
-TNewFile CreateSibling(const std::wstring& target, DWORD access = GENERIC_WRITE | DELETE);
+TNewFile CreateSibling(const std::wstring& target,
+                       DWORD access = GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES);
 
 // Deletes a file, waiting a moment for a holder to let go; false when it is
 // still there.
