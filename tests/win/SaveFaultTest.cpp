@@ -35,6 +35,7 @@ enum class TError {
     Write,       // ストリームへの書き込みエラー, nothing left
     Create,      // を作成できません, nothing left
     Both,        // both pictures left beside the target
+    NewOnly,     // the old picture gone, the new one left beside the target
     AfterSave,   // saved; the old picture left beside it
     Unfinished,  // not saved; the unfinished new file left beside it
     NotRestored, // written in place; the old picture left in the temporary folder
@@ -111,6 +112,10 @@ const std::vector<TCase> replacing = {
      {{Replace, unableToMove, 1, 0, OldFileGone}},
      TOutcome::New,
      TError::None},
+    {"and it cannot be moved either",
+     {{Replace, unableToMove, 1, 0, OldFileGone}, {Move, refused, -1}},
+     TOutcome::Nothing,
+     TError::NewOnly},
     {"new file cannot be moved, old one at the backup name",
      {{Replace, unableToMove2}},
      TOutcome::New,
@@ -261,11 +266,9 @@ protected:
             return std::string("(no file holds it)");
         };
         const std::string shown = PathText(target);
-        const std::size_t expectedLeft =
-            kind == TError::Both ? 2
-            : kind == TError::AfterSave || kind == TError::Unfinished || kind == TError::NotRestored
-                ? 1
-                : 0;
+        const bool nothingLeft =
+            kind == TError::None || kind == TError::Write || kind == TError::Create;
+        const std::size_t expectedLeft = kind == TError::Both ? 2 : nothingLeft ? 0 : 1;
         if (left.size() != expectedLeft) return std::to_string(left.size()) + " files left";
         switch (kind) {
         case TError::None:
@@ -278,6 +281,9 @@ protected:
             return Text(
                 "ファイル %s を置き換えられません。元の画像は %s に、新しい画像は %s にあります",
                 {shown, holding(before), holding(after)});
+        case TError::NewOnly:
+            return Text("ファイル %s を置き換えられません。新しい画像は %s にあります",
+                        {shown, holding(after)});
         case TError::AfterSave:
             return Text("ファイル %s を保存しました。元の画像は %s に残っています",
                         {shown, holding(before)});
