@@ -1,11 +1,44 @@
 #include "base/Errors.h"
 
+#include <cstring>
+#include <initializer_list>
+
 namespace {
 
+// Fills each "%s" in turn; the paths go in after the format has been read,
+// so a path that holds "%s" itself stays as it is.
+std::string WithPaths(const char* format, std::initializer_list<std::string> paths) {
+    std::string text;
+    const char* rest = format;
+    for (const std::string& path : paths) {
+        const char* mark = std::strstr(rest, "%s");
+        text.append(rest, mark);
+        text += path;
+        rest = mark + 2;
+    }
+    return text + rest;
+}
+
 std::string WithPath(const char* format, const std::string& path) {
-    std::string text = format;
-    text.replace(text.find("%s"), 2, path);
-    return text;
+    return WithPaths(format, {path});
+}
+
+const char* KeptFormat(TKept kept) {
+    switch (kept) {
+    case TKept::Both:
+        return "ファイル %s を置き換えられません。元の画像は %s に、新しい画像は %s にあります";
+    case TKept::NewOnly:
+        return "ファイル %s を置き換えられません。新しい画像は %s にあります";
+    case TKept::OldOnly:
+        return "ファイル %s を置き換えられません。元の画像は %s にあります";
+    case TKept::NotRestored:
+        return "ファイル %s を元に戻せません。元の画像は %s にあります";
+    case TKept::AfterSave:
+        return "ファイル %s を保存しました。元の画像は %s に残っています";
+    case TKept::Unfinished:
+        return "ファイル %s を作成できません。書きかけのファイル %s を削除できません";
+    }
+    return "";
 }
 
 } // namespace
@@ -19,6 +52,11 @@ EFOpenError::EFOpenError(const std::string& path)
 
 EFCreateError::EFCreateError(const std::string& path)
     : EPlatformError(WithPath("ファイル %s を作成できません", path)) {}
+
+EFKeptError::EFKeptError(TKept kept, const std::string& path, const std::string& where,
+                         const std::string& alsoWhere)
+    : EPlatformError(kept == TKept::Both ? WithPaths(KeptFormat(kept), {path, where, alsoWhere})
+                                         : WithPaths(KeptFormat(kept), {path, where})) {}
 
 EReadError::EReadError() : EPlatformError("ストリームからの読み込みエラー") {}
 

@@ -37,6 +37,26 @@ public:
     explicit EFCreateError(const std::string& path);
 };
 
+// A save that could not leave everything as it was: the pictures, or a
+// file of the save's own, are kept under other names, which the message
+// gives, so that nothing is lost and nothing stays unseen.
+enum class TKept {
+    Both,        // neither picture could take the target's name back
+    NewOnly,     // the old picture is gone, the new one could not take its name
+    OldOnly,     // the new picture is gone, the old one could not take its name back
+    NotRestored, // written in place, the old bytes could not be put back
+    AfterSave,   // saved; the backup of the old picture could not be removed
+    Unfinished,  // not saved; the unfinished new file could not be removed
+};
+
+class EFKeptError : public EPlatformError {
+public:
+    // where: the file that holds the old picture (Both: the old one, then
+    // the new one), or the unfinished file.
+    EFKeptError(TKept kept, const std::string& path, const std::string& where,
+                const std::string& alsoWhere = "");
+};
+
 // A read that ended before the bytes that had to be there.
 class EReadError : public EPlatformError {
 public:

@@ -19,8 +19,9 @@ std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& pa
 // bytes go to a new file in the same folder, which takes the target's place
 // only in Commit(), once all of it is written and flushed. Without a Commit()
 // the new file is removed and the target stays as it was. (On Windows a
-// target reached through a link, or in a folder that takes no new files, is
-// written in place instead, its old bytes put back on failure.)
+// target reached through a link, in a folder that takes no new files, or that
+// may be written but not replaced, is written in place instead, its old bytes
+// first copied to a file in the temporary folder and put back on failure.)
 class TReplacingFile : public TOutputStream {
 public:
     // Raises EFCreateError when the new file cannot be made.
@@ -32,7 +33,8 @@ public:
     void Write(const void* data, std::size_t count) override;
     // Flushes and puts the new file in the target's place. Raises
     // EWriteError when the flush fails, EFCreateError when the target cannot
-    // be replaced.
+    // be replaced (it is then as it was), and on Windows EFKeptError where
+    // files are left under other names, which its message gives.
     void Commit();
 
 private:

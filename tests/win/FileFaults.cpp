@@ -9,8 +9,10 @@ namespace {
 
 struct TInjection {
     std::vector<TFileFault> Faults;
-    std::map<TFileStep, int> Calls;
+    DWORD ReparseTag;
     TFileCalls System;
+    std::map<TFileStep, int> Calls;
+    std::vector<DWORD> ReplaceFlags;
 };
 std::unique_ptr<TInjection> injection;
 
@@ -26,9 +28,19 @@ const TFileFault* Fails(TFileStep step) {
     return nullptr;
 }
 
+void MakeStrangersFile(LPCWSTR name) {
+    const HANDLE file =
+        CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, strangersBytes.data(), static_cast<DWORD>(strangersBytes.size()), &written,
+              nullptr);
+    CloseHandle(file);
+}
+
 HANDLE WINAPI Create(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                      DWORD disposition, DWORD flags, HANDLE model) {
-    if (Fails(TFileStep::Create)) return INVALID_HANDLE_VALUE;
+    if (Fails(disposition == CREATE_NEW ? TFileStep::Create : TFileStep::Open))
+        return INVALID_HANDLE_VALUE;
     return injection->System.CreateFile(name, access, share, security, disposition, flags, model);
 }
 
@@ -47,11 +59,24 @@ BOOL WINAPI SetEnd(HANDLE file) {
 
 BOOL WINAPI Replace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
                     LPVOID exclude, LPVOID reserved) {
+    injection->ReplaceFlags.push_back(flags);
     if (const TFileFault* fault = Fails(TFileStep::Replace)) {
-        if (fault->Effect == TReplaceEffect::OldFileGone)
+        switch (fault->Effect) {
+        case TFaultEffect::OldFileGone:
             DeleteFileW(replaced);
-        else if (fault->Error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+            break;
+        case TFaultEffect::NewFileGone:
+            DeleteFileW(replacement);
+            break;
+        case TFaultEffect::NameTaken:
             MoveFileExW(replaced, backup, 0);
+            MakeStrangersFile(replaced);
+            break;
+        case TFaultEffect::AsDocumented:
+            if (fault->Error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+                MoveFileExW(replaced, backup, 0);
+            break;
+        }
         SetLastError(fault->Error);
         return FALSE;
     }
@@ -66,11 +91,54 @@ BOOL WINAPI Delete(LPCWSTR name) {
     return !Fails(TFileStep::Delete) && injection->System.DeleteFile(name);
 }
 
+BOOL WINAPI Attributes(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID data) {
+    if (const TFileFault* fault = Fails(TFileStep::Attributes)) {
+        if (fault->Error != ERROR_SUCCESS) return FALSE;
+        *static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(data) = {FILE_ATTRIBUTE_NORMAL, {}, {}, {}, 0, 0};
+        return TRUE;
+    }
+    return injection->System.GetFileAttributesEx(name, level, data);
+}
+
+BOOL WINAPI Identity(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
+    return !Fails(TFileStep::Identity) &&
+           injection->System.GetFileInformationByHandle(file, information);
+}
+
+BOOL WINAPI QueryInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information,
+                             DWORD size) {
+    if (kind == FileAttributeTagInfo && injection->ReparseTag != 0) {
+        auto* tag = static_cast<FILE_ATTRIBUTE_TAG_INFO*>(information);
+        tag->FileAttributes = FILE_ATTRIBUTE_REPARSE_POINT;
+        tag->ReparseTag = injection->ReparseTag;
+        return TRUE;
+    }
+    return injection->System.GetFileInformationByHandleEx(file, kind, information, size);
+}
+
+BOOL WINAPI SetInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information,
+                           DWORD size) {
+    if (kind == FileRenameInfo) {
+        if (const TFileFault* fault = Fails(TFileStep::Rename)) {
+            if (fault->Effect == TFaultEffect::NameTaken)
+                MakeStrangersFile(static_cast<FILE_RENAME_INFO*>(information)->FileName);
+            SetLastError(fault->Error);
+            return FALSE;
+        }
+    }
+    if (kind == FileDispositionInfo && Fails(TFileStep::Dispose)) return FALSE;
+    return injection->System.SetFileInformationByHandle(file, kind, information, size);
+}
+
 } // namespace
 
-TInjectedFileFaults::TInjectedFileFaults(std::vector<TFileFault> faults) {
-    injection = std::make_unique<TInjection>(TInjection{std::move(faults), {}, FileCalls});
-    FileCalls = {Create, Write, Flush, SetEnd, Replace, Move, Delete};
+TInjectedFileFaults::TInjectedFileFaults(std::vector<TFileFault> faults, DWORD reparseTag) {
+    injection =
+        std::make_unique<TInjection>(TInjection{std::move(faults), reparseTag, FileCalls, {}, {}});
+    FileCalls = {Create,           Write,          Flush,
+                 SetEnd,           Replace,        Move,
+                 Delete,           Attributes,     Identity,
+                 QueryInformation, SetInformation, injection->System.GetLongPathName};
 }
 
 TInjectedFileFaults::~TInjectedFileFaults() {
@@ -80,4 +148,8 @@ TInjectedFileFaults::~TInjectedFileFaults() {
 
 int TInjectedFileFaults::Calls(TFileStep step) const {
     return injection->Calls[step];
+}
+
+const std::vector<DWORD>& TInjectedFileFaults::ReplaceFlags() const {
+    return injection->ReplaceFlags;
 }

@@ -1,35 +1,60 @@
-// Makes the file calls that saving makes fail as the system documents it:
-// a chosen call, with a chosen error code, after so many calls that work,
-// once or several times in a row.
+// Makes the file calls that saving makes answer as the system documents it:
+// a chosen call fails with a chosen error code, after so many calls that
+// work, once or several times in a row, and may first do to the files what
+// the call's documentation (or another program meanwhile) does.
 #pragma once
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
-enum class TFileStep { Create, Write, Flush, SetEnd, Replace, Move, Delete };
-
-// What a failing ReplaceFileW has already done to the files.
-enum class TReplaceEffect {
-    AsDocumented, // the old file moved to the backup name for code 1177, else nothing
-    OldFileGone,  // the old file removed, as the call does without a backup name
+enum class TFileStep {
+    Create, // CreateFileW making a new file (CREATE_NEW)
+    Open,   // CreateFileW opening the target
+    Write,
+    Flush,
+    SetEnd,
+    Replace,
+    Move,
+    Delete,     // DeleteFileW
+    Attributes, // GetFileAttributesExW; error 0: it answers that a file is there
+    Identity,   // GetFileInformationByHandle
+    Rename,     // SetFileInformationByHandle with FileRenameInfo
+    Dispose,    // SetFileInformationByHandle with FileDispositionInfo
 };
+
+// What the failing call has already done to the files.
+enum class TFaultEffect {
+    AsDocumented, // ReplaceFileW with 1177: the old file at the backup name; else nothing
+    OldFileGone,  // ReplaceFileW: the old file removed, as the call does without a backup
+    NewFileGone,  // ReplaceFileW: the new file taken away first (by a virus scanner)
+    NameTaken,    // ReplaceFileW with 1177, or a rename: another program made a file at
+                  // the target's name meanwhile
+};
+
+// What that other program's file holds.
+inline const std::string strangersBytes = "another program's file";
 
 struct TFileFault {
     TFileStep Step;
     DWORD Error;
     int Times = 1; // calls in a row that fail; -1: every call from then on
     int After = 0; // calls of the step that work first
-    TReplaceEffect Effect = TReplaceEffect::AsDocumented;
+    TFaultEffect Effect = TFaultEffect::AsDocumented;
 };
 
 // The faults stay in force for the lifetime of the object.
 class TInjectedFileFaults {
 public:
-    explicit TInjectedFileFaults(std::vector<TFileFault> faults);
+    // reparseTag: what the reparse tag look-up answers for every file (with
+    // the reparse-point attribute); 0 for the system's answer.
+    explicit TInjectedFileFaults(std::vector<TFileFault> faults, DWORD reparseTag = 0);
     ~TInjectedFileFaults();
     TInjectedFileFaults(const TInjectedFileFaults&) = delete;
     TInjectedFileFaults& operator=(const TInjectedFileFaults&) = delete;
     // How often the step was called so far.
     int Calls(TFileStep step) const;
+    // The flags of each ReplaceFileW call so far.
+    const std::vector<DWORD>& ReplaceFlags() const;
 };

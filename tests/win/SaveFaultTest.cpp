@@ -1,6 +1,8 @@
-// Saving when the system refuses one of its steps: whatever fails, the
-// target holds the old picture or the new one byte for byte, nothing is left
-// beside it, and the error says what went wrong.
+// Saving when the system answers one of its steps with a failure that its
+// documentation lists: whatever fails, the target holds the old picture or
+// the new one byte for byte, or, where neither can take the name back, both
+// are kept and the error names them; nothing of the save's own is left
+// unnamed, and the error says what went wrong.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,8 +11,9 @@
 #include "FileFaults.h"
 #include "TestFiles.h"
 #include "base/FileStreams.h"
-#include "image/BmpStreamIo.h"
+#include "base/win32/HeldFileRetry.h"
 #include "image/BmpFileIo.h"
+#include "image/BmpStreamIo.h"
 
 namespace {
 
@@ -23,73 +26,183 @@ TBitmap Picture(int width, int height, std::uint8_t shade) {
     return image;
 }
 
-enum class TOutcome { Old, New, Nothing };
+// What the target's name holds afterwards.
+enum class TOutcome { Old, New, Nothing, Strangers, Unchecked };
+
+// The error, and with it the files it names as left.
+enum class TError {
+    None,
+    Write,       // ストリームへの書き込みエラー, nothing left
+    Create,      // を作成できません, nothing left
+    Both,        // both pictures left beside the target
+    NewOnly,     // the old picture gone, the new one left beside the target
+    AfterSave,   // saved; the old picture left beside it
+    Unfinished,  // not saved; the unfinished new file left beside it
+    NotRestored, // written in place; the old picture left in the temporary folder
+};
 
 struct TCase {
     const char* Name;
     std::vector<TFileFault> Faults;
     TOutcome Outcome;
-    const char* Error; // "write", "create" or "" for none
+    TError Error;
 };
 
-std::string ExpectedError(const char* kind, const std::filesystem::path& target) {
-    if (std::string(kind) == "write") return "ストリームへの書き込みエラー";
-    if (std::string(kind) == "create") return "ファイル " + PathText(target) + " を作成できません";
-    return "no error";
+using TBytes = std::vector<std::uint8_t>;
+
+TBytes Bytes(const std::string& text) {
+    return TBytes(text.begin(), text.end());
+}
+
+std::string Text(const char* format, std::vector<std::string> paths) {
+    std::string text = format;
+    for (const std::string& path : paths) text.replace(text.find("%s"), 2, path);
+    return text;
+}
+
+// The files a save of picture.bmp may leave in the temporary folder.
+std::vector<std::filesystem::path> KeepFiles() {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+        if (entry.path().filename().string().rfind("picture.bmp.~", 0) == 0)
+            found.push_back(entry.path());
+    return found;
 }
 
 constexpr DWORD sharing = ERROR_SHARING_VIOLATION, denied = ERROR_ACCESS_DENIED,
                 full = ERROR_DISK_FULL, unableToMove = ERROR_UNABLE_TO_MOVE_REPLACEMENT,
                 unableToMove2 = ERROR_UNABLE_TO_MOVE_REPLACEMENT_2,
-                unableToRemove = ERROR_UNABLE_TO_REMOVE_REPLACED, refused = ERROR_WRITE_PROTECT;
+                unableToRemove = ERROR_UNABLE_TO_REMOVE_REPLACED, refused = ERROR_WRITE_PROTECT,
+                notFound = ERROR_FILE_NOT_FOUND, pathNotFound = ERROR_PATH_NOT_FOUND,
+                networkGone = ERROR_NETNAME_DELETED, tooLong = ERROR_FILENAME_EXCED_RANGE,
+                invalidName = ERROR_INVALID_NAME, taken = ERROR_ALREADY_EXISTS,
+                answersThere = ERROR_SUCCESS;
 using enum TFileStep;
+using enum TFaultEffect;
 
-// Faults met while replacing a file that is there.
+// Faults met while replacing a file that is there. The first new file made
+// is the one beside the target (Create 0); the target is first opened to
+// see whether it may be replaced (Open 0); the first identity asked for is
+// the old file's (Identity 0), the next the new file's.
 const std::vector<TCase> replacing = {
-    {"no fault", {}, TOutcome::New, ""},
-    {"name taken meanwhile", {{Create, ERROR_FILE_EXISTS, 2}}, TOutcome::New, ""},
-    {"full disk at the first write", {{Write, full}}, TOutcome::Old, "write"},
-    {"full disk half-way", {{Write, full, -1, 1}}, TOutcome::Old, "write"},
-    {"flush fails", {{Flush, full}}, TOutcome::Old, "write"},
-    {"old file cannot be removed", {{Replace, unableToRemove}}, TOutcome::Old, "create"},
-    {"new file cannot be renamed", {{Replace, unableToMove}}, TOutcome::Old, "create"},
+    {"no fault", {}, TOutcome::New, TError::None},
+    {"name taken meanwhile", {{Create, ERROR_FILE_EXISTS, 2}}, TOutcome::New, TError::None},
+    {"full disk at the first write", {{Write, full}}, TOutcome::Old, TError::Write},
+    {"full disk half-way", {{Write, full, -1, 1}}, TOutcome::Old, TError::Write},
+    {"flush fails", {{Flush, full}}, TOutcome::Old, TError::Write},
+    // Only a refusal for want of rights sends the save in place; every other
+    // failure to make the new file is raised.
+    {"no room for a new file", {{Create, full}}, TOutcome::Old, TError::Create},
+    {"folder gone", {{Create, pathNotFound}}, TOutcome::Old, TError::Create},
+    {"network name deleted", {{Create, networkGone}}, TOutcome::Old, TError::Create},
+    {"name with its suffix too long", {{Create, tooLong}}, TOutcome::New, TError::None},
+    {"name too long on a share", {{Create, invalidName}}, TOutcome::New, TError::None},
+    {"short name too long as well", {{Create, tooLong, -1}}, TOutcome::Old, TError::Create},
+    {"attributes cannot be read", {{Attributes, denied}}, TOutcome::Old, TError::Create},
+    {"network fails at the look", {{Attributes, networkGone}}, TOutcome::Old, TError::Create},
+    {"held while it is checked", {{Open, sharing, 3}}, TOutcome::New, TError::None},
+    {"held all the while it is checked", {{Open, sharing, -1}}, TOutcome::Old, TError::Create},
+    {"old file's identity unknown", {{Identity, denied}}, TOutcome::Old, TError::Create},
+    {"new file's identity unknown", {{Identity, denied, 1, 1}}, TOutcome::Old, TError::Create},
+    {"old file held a moment", {{Replace, unableToRemove, 3}}, TOutcome::New, TError::None},
+    {"old file held", {{Replace, unableToRemove, -1}}, TOutcome::Old, TError::Create},
+    {"new file cannot be renamed", {{Replace, unableToMove}}, TOutcome::Old, TError::Create},
     {"new file cannot be renamed, old one gone",
-     {{Replace, unableToMove, 1, 0, TReplaceEffect::OldFileGone}},
+     {{Replace, unableToMove, 1, 0, OldFileGone}},
      TOutcome::New,
-     ""},
+     TError::None},
+    {"and it cannot be moved either",
+     {{Replace, unableToMove, 1, 0, OldFileGone}, {Move, refused, -1}},
+     TOutcome::Nothing,
+     TError::NewOnly},
     {"new file cannot be moved, old one at the backup name",
      {{Replace, unableToMove2}},
      TOutcome::New,
-     ""},
+     TError::None},
     {"and the move that finishes it fails once",
      {{Replace, unableToMove2}, {Move, refused}},
      TOutcome::Old,
-     "create"},
-    {"brief sharing violation", {{Replace, sharing, 3}}, TOutcome::New, ""},
-    {"brief refusal", {{Replace, denied, 3}}, TOutcome::New, ""},
-    {"lasting sharing violation", {{Replace, sharing, -1}}, TOutcome::Old, "create"},
-    {"backup held a moment", {{Delete, sharing, 3}}, TOutcome::New, ""},
+     TError::Create},
+    {"and neither file can be moved back",
+     {{Replace, unableToMove2}, {Move, refused, -1}},
+     TOutcome::Nothing,
+     TError::Both},
+    {"and another program takes the name meanwhile",
+     {{Replace, unableToMove2, 1, 0, NameTaken}},
+     TOutcome::Strangers,
+     TError::Both},
+    {"new file taken away before the replace",
+     {{Replace, notFound, 1, 0, NewFileGone}},
+     TOutcome::Old,
+     TError::Create},
+    {"permissions cannot be merged", {{Replace, denied}}, TOutcome::New, TError::None},
+    {"brief sharing violation", {{Replace, sharing, 3}}, TOutcome::New, TError::None},
+    {"brief refusal", {{Replace, denied, 3}}, TOutcome::New, TError::None},
+    {"lasting sharing violation", {{Replace, sharing, -1}}, TOutcome::Old, TError::Create},
+    {"backup held a moment", {{Delete, sharing, 3}}, TOutcome::New, TError::None},
+    {"backup held", {{Delete, sharing, -1}}, TOutcome::New, TError::AfterSave},
+    {"replaced, then nothing can be looked at",
+     {{Identity, denied, -1, 2}},
+     TOutcome::New,
+     TError::AfterSave},
+    {"new file cannot be deleted after a failed replace",
+     {{Replace, unableToMove}, {Delete, denied, -1}},
+     TOutcome::Old,
+     TError::Unfinished},
 };
 
 // Faults met while the target is written in place (the folder refuses new
-// files, so every save goes that way).
+// files, so every save goes that way). The old bytes are first copied to a
+// file in the temporary folder (Create 1, Write 0, Flush 0); the target is
+// opened for it after the check (Open 1).
 const TFileFault noNewFiles{Create, denied, 1};
 const std::vector<TCase> inPlace = {
-    {"no further fault", {noNewFiles}, TOutcome::New, ""},
-    {"no room for a new file", {{Create, full, 1}}, TOutcome::New, ""},
-    {"cannot be opened either", {{Create, denied, 2}}, TOutcome::Old, "create"},
-    {"full disk half-way", {noNewFiles, {Write, full, -1, 1}}, TOutcome::Old, "write"},
-    {"end of file cannot be set", {noNewFiles, {SetEnd, full}}, TOutcome::Old, "write"},
-    {"flush fails", {noNewFiles, {Flush, full}}, TOutcome::Old, "write"},
+    {"no further fault", {noNewFiles}, TOutcome::New, TError::None},
+    {"held a moment", {noNewFiles, {Open, sharing, 3, 1}}, TOutcome::New, TError::None},
+    {"cannot be opened either", {noNewFiles, {Open, denied, 1, 1}}, TOutcome::Old, TError::Create},
+    {"no room for the old bytes",
+     {noNewFiles, {Create, full, 1, 1}},
+     TOutcome::Old,
+     TError::Create},
+    {"old bytes cannot be flushed", {noNewFiles, {Flush, full}}, TOutcome::Old, TError::Create},
+    {"full disk at a write", {noNewFiles, {Write, full, 1, 2}}, TOutcome::Old, TError::Write},
+    {"flush fails", {noNewFiles, {Flush, full, 1, 1}}, TOutcome::Old, TError::Write},
+    {"end of file cannot be set", {noNewFiles, {SetEnd, full}}, TOutcome::Old, TError::Write},
+    {"second flush fails", {noNewFiles, {Flush, full, 1, 2}}, TOutcome::Old, TError::Write},
+    {"full disk from a write on",
+     {noNewFiles, {Write, full, -1, 2}},
+     TOutcome::Unchecked,
+     TError::NotRestored},
+    {"end of file cannot be set, nor put back",
+     {noNewFiles, {SetEnd, full, -1}},
+     TOutcome::Unchecked,
+     TError::NotRestored},
 };
 
 // Faults met while saving under a new name.
 const std::vector<TCase> creating = {
-    {"no fault", {}, TOutcome::New, ""},
-    {"folder takes no new files", {{Create, denied, -1}}, TOutcome::Nothing, "create"},
-    {"full disk", {{Write, full}}, TOutcome::Nothing, "write"},
-    {"brief sharing violation", {{Move, sharing, 3}}, TOutcome::New, ""},
-    {"lasting refusal", {{Move, denied, -1}}, TOutcome::Nothing, "create"},
+    {"no fault", {}, TOutcome::New, TError::None},
+    {"folder takes no new files", {{Create, denied, -1}}, TOutcome::Nothing, TError::Create},
+    {"no room", {{Create, full}}, TOutcome::Nothing, TError::Create},
+    {"full disk", {{Write, full}}, TOutcome::Nothing, TError::Write},
+    {"attributes cannot be read", {{Attributes, denied}}, TOutcome::Nothing, TError::Create},
+    {"every name said to be taken",
+     {{Attributes, answersThere, -1, 1}},
+     TOutcome::Nothing,
+     TError::Create},
+    {"new file's identity unknown", {{Identity, denied}}, TOutcome::Nothing, TError::Create},
+    {"brief sharing violation", {{Rename, sharing, 3}}, TOutcome::New, TError::None},
+    {"lasting refusal", {{Rename, denied, -1}}, TOutcome::Nothing, TError::Create},
+    {"name taken meanwhile", {{Rename, taken, 1, 0, NameTaken}}, TOutcome::New, TError::None},
+    {"unfinished file deleted by name",
+     {{Write, full}, {Dispose, denied, -1}},
+     TOutcome::Nothing,
+     TError::Write},
+    {"unfinished file cannot be deleted",
+     {{Write, full}, {Dispose, denied, -1}, {Delete, denied, -1}},
+     TOutcome::Nothing,
+     TError::Unfinished},
 };
 
 class SaveFaults : public testing::Test {
@@ -106,22 +219,82 @@ protected:
                 TScratchFolder folder;
                 const auto target = folder / "picture.bmp";
                 if (targetThere) SaveBitmapFile(before, target);
+                const auto keptBefore = KeepFiles();
                 std::string error;
                 {
                     const TInjectedFileFaults faults(c.Faults);
                     error = ErrorOf([&] { SaveBitmapFile(after, target); });
                 }
-                EXPECT_EQ(error, ExpectedError(c.Error, target));
-                if (c.Outcome == TOutcome::Nothing) {
-                    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
-                    continue;
-                }
-                EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
-                const TBitmap& expected = c.Outcome == TOutcome::New ? after : before;
-                if (std::filesystem::exists(target)) {
-                    EXPECT_EQ(FileBytes(target), BitmapBytes(expected));
+                std::vector<std::filesystem::path> left;
+                for (const std::string& name : folder.Names())
+                    if (name != "picture.bmp") left.push_back(folder / name);
+                for (const auto& kept : KeepFiles())
+                    if (std::find(keptBefore.begin(), keptBefore.end(), kept) == keptBefore.end())
+                        left.push_back(kept);
+                EXPECT_EQ(error,
+                          Expected(c.Error, target, left, BitmapBytes(before), BitmapBytes(after)));
+                for (const auto& file : left)
+                    if (file.parent_path() != folder.Path()) std::filesystem::remove(file);
+                const bool there = std::filesystem::exists(target);
+                switch (c.Outcome) {
+                case TOutcome::Old:
+                    EXPECT_TRUE(there && FileBytes(target) == BitmapBytes(before));
+                    break;
+                case TOutcome::New:
+                    EXPECT_TRUE(there && FileBytes(target) == BitmapBytes(after));
+                    break;
+                case TOutcome::Strangers:
+                    EXPECT_TRUE(there && FileBytes(target) == Bytes(strangersBytes));
+                    break;
+                case TOutcome::Nothing:
+                    EXPECT_FALSE(there);
+                    break;
+                case TOutcome::Unchecked:
+                    break;
                 }
             }
+    }
+
+    // The error the case expects, naming the files it left; each of them
+    // must hold what the text says it holds.
+    static std::string Expected(TError kind, const std::filesystem::path& target,
+                                const std::vector<std::filesystem::path>& left,
+                                const TBytes& before, const TBytes& after) {
+        const auto holding = [&](const TBytes& bytes) {
+            for (const auto& file : left)
+                if (FileBytes(file) == bytes) return PathText(file);
+            return std::string("(no file holds it)");
+        };
+        const std::string shown = PathText(target);
+        const bool nothingLeft =
+            kind == TError::None || kind == TError::Write || kind == TError::Create;
+        const std::size_t expectedLeft = kind == TError::Both ? 2 : nothingLeft ? 0 : 1;
+        if (left.size() != expectedLeft) return std::to_string(left.size()) + " files left";
+        switch (kind) {
+        case TError::None:
+            return "no error";
+        case TError::Write:
+            return "ストリームへの書き込みエラー";
+        case TError::Create:
+            return Text("ファイル %s を作成できません", {shown});
+        case TError::Both:
+            return Text(
+                "ファイル %s を置き換えられません。元の画像は %s に、新しい画像は %s にあります",
+                {shown, holding(before), holding(after)});
+        case TError::NewOnly:
+            return Text("ファイル %s を置き換えられません。新しい画像は %s にあります",
+                        {shown, holding(after)});
+        case TError::AfterSave:
+            return Text("ファイル %s を保存しました。元の画像は %s に残っています",
+                        {shown, holding(before)});
+        case TError::Unfinished:
+            return Text("ファイル %s を作成できません。書きかけのファイル %s を削除できません",
+                        {shown, PathText(left[0])});
+        case TError::NotRestored:
+            return Text("ファイル %s を元に戻せません。元の画像は %s にあります",
+                        {shown, holding(before)});
+        }
+        return "";
     }
 };
 
@@ -137,40 +310,146 @@ TEST_F(SaveFaults, ANewFileIsThereWholeOrNotAtAll) {
     Check(creating, false);
 }
 
+// The refusals that brief holders cause are tried again for a while; the
+// others end the save at once.
 TEST_F(SaveFaults, TransientRefusalsAreRetriedAndOthersAreNot) {
     TScratchFolder folder;
     const auto target = folder / "picture.bmp";
     SaveBitmapFile(Picture(3, 3, 1), target);
-    for (const DWORD code : {sharing, denied, unableToRemove}) {
+    for (const DWORD code : {sharing, denied, unableToRemove, unableToMove}) {
         const TInjectedFileFaults faults({{Replace, code, -1}});
-        EXPECT_NE(ErrorOf([&] { SaveBitmapFile(Picture(4, 4, 2), target); }), "no error");
-        const bool transient = code != unableToRemove;
-        if (transient)
-            EXPECT_GT(faults.Calls(Replace), 2) << code;
-        else
+        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(4, 4, 2), target); }),
+                  "ファイル " + PathText(target) + " を作成できません");
+        if (code == unableToMove)
             EXPECT_EQ(faults.Calls(Replace), 1) << code;
+        else
+            EXPECT_GT(faults.Calls(Replace), 2) << code;
     }
     EXPECT_EQ(FileBytes(target), BitmapBytes(Picture(3, 3, 1)));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
 }
 
-// When neither file can be given the target's name again, both are kept
-// under their own names: the user's picture is never deleted.
-TEST_F(SaveFaults, ANameThatCannotBeRestoredLeavesBothFiles) {
-    TScratchFolder folder;
-    const auto target = folder / "picture.bmp";
-    SaveBitmapFile(Picture(3, 3, 1), target);
-    {
-        const TInjectedFileFaults faults({{Replace, unableToMove2}, {Move, refused, -1}});
-        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(4, 4, 2), target); }),
-                  ExpectedError("create", target));
+// A scanner reads the whole of a large file before it lets go: the wait
+// grows with the file, up to a stated bound.
+TEST_F(SaveFaults, TheWaitForAHolderGrowsWithTheFileUpToABound) {
+    EXPECT_EQ(HeldFileWait(0), heldFileShortestWait);
+    EXPECT_EQ(HeldFileWait(1u << 20), heldFileShortestWait);
+    EXPECT_GE(HeldFileWait(400'000'000), 12000u);
+    EXPECT_EQ(HeldFileWait(std::uint64_t{1} << 40), heldFileLongestWait);
+}
+
+// The target's permissions are merged into the new file; only where the
+// replace is refused for that alone does it go ahead without them.
+TEST_F(SaveFaults, PermissionsAreGivenUpOnlyWhereTheirMergeIsRefused) {
+    struct TFlagCase {
+        std::vector<TFileFault> Faults;
+        std::vector<DWORD> Flags;
+    };
+    for (const TFlagCase& c : std::vector<TFlagCase>{
+             {{}, {0}},
+             {{{Replace, denied}}, {0, REPLACEFILE_IGNORE_MERGE_ERRORS}},
+             {{{Replace, unableToRemove}}, {0, 0}},
+         }) {
+        TScratchFolder folder;
+        const auto target = folder / "picture.bmp";
+        SaveBitmapFile(Picture(3, 3, 1), target);
+        const TInjectedFileFaults faults(c.Faults);
+        SaveBitmapFile(Picture(4, 4, 2), target);
+        EXPECT_EQ(faults.ReplaceFlags(), c.Flags);
+        EXPECT_EQ(FileBytes(target), BitmapBytes(Picture(4, 4, 2)));
     }
-    std::vector<std::vector<std::uint8_t>> kept;
-    for (const std::string& name : folder.Names()) kept.push_back(FileBytes(folder / name));
-    ASSERT_EQ(kept.size(), 2u);
-    EXPECT_TRUE(kept[0] == BitmapBytes(Picture(3, 3, 1)) ||
-                kept[1] == BitmapBytes(Picture(3, 3, 1)));
-    EXPECT_TRUE(kept[0] == BitmapBytes(Picture(4, 4, 2)) ||
-                kept[1] == BitmapBytes(Picture(4, 4, 2)));
+}
+
+// The identity of the file a name holds: the same after a save in place, a
+// new one after a save through a new file.
+std::vector<DWORD> IdentityAt(const std::filesystem::path& path) {
+    const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    if (!known) return {};
+    return {information.dwVolumeSerialNumber, information.nFileIndexHigh,
+            information.nFileIndexLow};
+}
+
+// Links keep leading to the file they share, and a file that may be written
+// but not deleted is written in place; every other file, among them those
+// behind reparse points that hold the file itself, gets a new one.
+TEST_F(SaveFaults, OnlyLinksAndFilesThatCannotBeReplacedAreWrittenInPlace) {
+    struct TRoadCase {
+        const char* Name;
+        DWORD ReparseTag;
+        std::vector<TFileFault> Faults;
+        bool InPlace;
+    };
+    for (const TRoadCase& c : std::vector<TRoadCase>{
+             {"ordinary file", 0, {}, false},
+             {"symbolic link", IO_REPARSE_TAG_SYMLINK, {}, true},
+             {"junction", IO_REPARSE_TAG_MOUNT_POINT, {}, true},
+             {"deduplicated file", IO_REPARSE_TAG_DEDUP, {}, false},
+             {"archived file", IO_REPARSE_TAG_HSM, {}, false},
+             {"compressed file", IO_REPARSE_TAG_WOF, {}, false},
+             {"writable but not deletable", 0, {{Open, denied}}, true},
+         }) {
+        SCOPED_TRACE(c.Name);
+        TScratchFolder folder;
+        const auto target = folder / "picture.bmp";
+        SaveBitmapFile(Picture(5, 4, 1), target);
+        const auto before = IdentityAt(target);
+        ASSERT_FALSE(before.empty());
+        {
+            const TInjectedFileFaults faults(c.Faults, c.ReparseTag);
+            SaveBitmapFile(Picture(6, 4, 2), target);
+        }
+        EXPECT_EQ(IdentityAt(target) == before, c.InPlace);
+        EXPECT_EQ(FileBytes(target), BitmapBytes(Picture(6, 4, 2)));
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
+    }
+}
+
+// A name in its 8.3 short form leads to the same file as the long one: it
+// is replaced like any other, not written in place.
+TEST_F(SaveFaults, AShortNameIsNoLink) {
+    TScratchFolder folder;
+    const auto target = folder / "a picture with a long name.bmp";
+    SaveBitmapFile(Picture(5, 4, 1), target);
+    wchar_t shortName[MAX_PATH];
+    const DWORD length = GetShortPathNameW(target.c_str(), shortName, MAX_PATH);
+    ASSERT_GT(length, 0u);
+    ASSERT_LT(length, DWORD{MAX_PATH});
+    if (std::filesystem::path(shortName).filename() == target.filename())
+        GTEST_SKIP() << "this file system gives no short names";
+    const auto before = IdentityAt(target);
+    SaveBitmapFile(Picture(6, 4, 2), shortName);
+    EXPECT_NE(IdentityAt(target), before);
+    EXPECT_EQ(FileBytes(target), BitmapBytes(Picture(6, 4, 2)));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"a picture with a long name.bmp"});
+}
+
+// NTFS takes any 16-bit units in a name. The save does not stumble over
+// one that UTF-16 cannot pair, and its errors show it as U+FFFD. (Wine
+// refuses such names, as its file names are UTF-8: there only the error is
+// seen.)
+TEST_F(SaveFaults, ANameWithAnUnpairedSurrogateSavesAndShowsInErrors) {
+    TScratchFolder folder;
+    const std::filesystem::path target = folder.Path() / std::wstring(L"picture\xD800.bmp");
+    const std::string cannotCreate =
+        "ファイル " + PathText(folder.Path()) + "\\picture\xEF\xBF\xBD.bmp を作成できません";
+    {
+        const TInjectedFileFaults faults({{Create, full}});
+        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(5, 4, 1), target); }), cannotCreate);
+    }
+    const HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool namesTaken = probe != INVALID_HANDLE_VALUE;
+    CloseHandle(probe);
+    DeleteFileW(target.c_str());
+    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(5, 4, 1), target); }),
+              namesTaken ? "no error" : cannotCreate);
+    if (namesTaken) {
+        EXPECT_EQ(LoadBitmapFile(target).Width(), 5);
+    }
 }
 
 } // namespace

@@ -13,8 +13,8 @@
 #include "ErrorText.h"
 #include "TestFiles.h"
 #include "base/FileStreams.h"
-#include "image/BmpStreamIo.h"
 #include "image/BmpFileIo.h"
+#include "image/BmpStreamIo.h"
 
 namespace {
 
@@ -62,6 +62,15 @@ void FillDisk(const std::filesystem::path& file) {
     }
 }
 
+// The files that a save in place of name keeps in the temporary folder
+// while it writes.
+std::vector<std::string> KeepFiles(const std::string& name) {
+    std::vector<std::string> found;
+    for (const std::string& file : Names(std::filesystem::temp_directory_path()))
+        if (file.rfind(name + ".~", 0) == 0) found.push_back(file);
+    return found;
+}
+
 TEST(SaveOnARealDisk, AFullDiskKeepsTheOldPictureAndLeavesNothing) {
     REQUIRE_HOST_FOLDER(disk, "ORVANE_SMALL_DISK");
     const auto folder = disk / "pictures";
@@ -91,6 +100,29 @@ TEST(SaveOnARealDisk, AFolderThatTakesNoNewFilesHasItsPictureWrittenInPlace) {
     EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(2, 2, 4), other); }),
               "ファイル " + PathText(other) + " を作成できません");
     EXPECT_EQ(Names(folder), before);
+    EXPECT_EQ(KeepFiles("picture.bmp"), std::vector<std::string>{});
+}
+
+// A link onto a small disk is written in place; the disk fills half-way
+// through the new picture (180,054 bytes), and the old bytes go back over
+// the space they had, from the copy in the temporary folder, which goes.
+TEST(SaveOnARealDisk, WritingInPlaceOntoAFullDiskPutsTheOldBytesBack) {
+    REQUIRE_HOST_FOLDER(disk, "ORVANE_SMALL_DISK");
+    REQUIRE_HOST_FOLDER(links, "ORVANE_LINKS_FOLDER");
+    const auto link = links / "onto-small-disk.bmp";
+    const auto file = disk / "linked" / "picture.bmp";
+    SaveBitmapFile(Picture(4, 4, 8), link);
+    const auto before = FileBytes(file);
+    ASSERT_EQ(before, BitmapBytes(Picture(4, 4, 8)));
+    FillDisk(disk / "filler");
+    ASSERT_EQ(BitmapBytes(Picture(300, 150, 9)).size(), 180054u);
+    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(300, 150, 9), link); }),
+              "ストリームへの書き込みエラー");
+    EXPECT_EQ(FileBytes(file), before);
+    EXPECT_EQ(FileBytes(link), before);
+    EXPECT_EQ(KeepFiles("onto-small-disk.bmp"), std::vector<std::string>{});
+    EXPECT_EQ(Names(disk / "linked"), std::vector<std::string>{"picture.bmp"});
+    std::filesystem::remove(disk / "filler");
 }
 
 // Saving through a link writes the file it leads to; the script checks

@@ -1,5 +1,5 @@
 // The Win32 calls that saving a file makes, gathered in one table so that a
-// test can make any one of them fail the way the system documents. The
+// test can make any one of them answer the way the system documents. The
 // program itself never changes the table: it holds the system's functions.
 #pragma once
 
@@ -13,6 +13,14 @@ struct TFileCalls {
     decltype(&::ReplaceFileW) ReplaceFile = ::ReplaceFileW;
     decltype(&::MoveFileExW) MoveFileEx = ::MoveFileExW;
     decltype(&::DeleteFileW) DeleteFile = ::DeleteFileW;
+    decltype(&::GetFileAttributesExW) GetFileAttributesEx = ::GetFileAttributesExW;
+    decltype(&::GetFileInformationByHandle) GetFileInformationByHandle =
+        ::GetFileInformationByHandle;
+    decltype(&::GetFileInformationByHandleEx) GetFileInformationByHandleEx =
+        ::GetFileInformationByHandleEx;
+    decltype(&::SetFileInformationByHandle) SetFileInformationByHandle =
+        ::SetFileInformationByHandle;
+    decltype(&::GetLongPathNameW) GetLongPathName = ::GetLongPathNameW;
 };
 
 extern TFileCalls FileCalls;

@@ -1,72 +1,113 @@
 #include "base/win32/InPlaceSave.h"
 
-#include <new>
+#include <vector>
 
 #include "base/Errors.h"
 #include "base/win32/FileCalls.h"
+#include "base/win32/FileIdentity.h"
+#include "base/win32/HeldFileRetry.h"
+#include "base/win32/LongPath.h"
+#include "base/win32/ShownPath.h"
 
 namespace {
 
-constexpr DWORD blockSize = 4u << 20;
+constexpr DWORD copyBlock = 1u << 20;
 
 bool Rewind(HANDLE file) {
     return SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) != 0;
 }
 
-} // namespace
-
-TInPlaceSave::TInPlaceSave(const std::wstring& target, const std::string& shownPath)
-    : FFile(FileCalls.CreateFile(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
-    if (!FFile.valid()) throw EFCreateError(shownPath);
-    KeepOldBytes(shownPath);
-    if (!Rewind(FFile.get())) throw EFCreateError(shownPath);
+// From where each file stands to the end of from.
+bool CopyRest(HANDLE from, HANDLE to) {
+    std::vector<std::uint8_t> block(copyBlock);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(from, block.data(), copyBlock, &got, nullptr)) return false;
+        if (got == 0) return true;
+        if (!WriteAllOf(to, block.data(), got)) return false;
+    }
 }
 
-void TInPlaceSave::KeepOldBytes(const std::string& shownPath) {
-    try {
-        for (;;) {
-            std::vector<std::uint8_t> block(blockSize);
-            DWORD got = 0;
-            if (!ReadFile(FFile.get(), block.data(), blockSize, &got, nullptr))
-                throw EFCreateError(shownPath);
-            if (got == 0) break;
-            block.resize(got);
-            block.shrink_to_fit();
-            FOldBytes.push_back(std::move(block));
-        }
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
+// The keep file bears the target's name, in the user's temporary folder.
+std::wstring KeepFileBeside(const std::wstring& target) {
+    std::vector<wchar_t> folder(MAX_PATH + 1);
+    const DWORD length = GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+    if (length == 0 || length >= folder.size()) return {};
+    const std::size_t slash = target.find_last_of(L"\\/");
+    return SystemPath(std::wstring(folder.data(), length) + target.substr(slash + 1));
+}
+
+} // namespace
+
+TInPlaceSave::TInPlaceSave(const std::wstring& target, std::wstring shownPath,
+                           unsigned waitMilliseconds)
+    : FShownPath(std::move(shownPath)) {
+    RetryWhileShared(
+        [&] {
+            FFile.reset(FileCalls.CreateFile(target.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                             FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+            return FFile.valid();
+        },
+        waitMilliseconds);
+    if (!FFile.valid()) throw EFCreateError(ShownText(FShownPath));
+    KeepOldBytes(target);
+}
+
+void TInPlaceSave::KeepOldBytes(const std::wstring& target) {
+    const std::wstring keepAt = KeepFileBeside(target);
+    if (!keepAt.empty()) FKeep = CreateSibling(keepAt, GENERIC_READ | GENERIC_WRITE | DELETE);
+    if (!FKeep.File.valid()) throw EFCreateError(ShownText(FShownPath));
+    if (!CopyRest(FFile.get(), FKeep.File.get()) || !FileCalls.FlushFileBuffers(FKeep.File.get()) ||
+        !Rewind(FFile.get())) {
+        Finish(true);
+        throw EFCreateError(ShownText(FShownPath));
     }
 }
 
 TInPlaceSave::~TInPlaceSave() {
-    if (FTouched && !FCommitted) Restore();
+    if (!FFinished) Finish(!FTouched || Restore());
 }
 
 void TInPlaceSave::Write(const void* data, std::size_t count) {
     FTouched = true;
-    WriteAll(FFile.get(), data, count);
+    if (!WriteAllOf(FFile.get(), data, count)) {
+        PutBack();
+        throw EWriteError();
+    }
 }
 
+// The end is set only once the new bytes are on disk: a file cut short
+// before a flush that fails would need room again to be put back.
 void TInPlaceSave::Commit() {
     FTouched = true;
-    if (!FileCalls.SetEndOfFile(FFile.get()) || !FileCalls.FlushFileBuffers(FFile.get()))
+    if (!FileCalls.FlushFileBuffers(FFile.get()) || !FileCalls.SetEndOfFile(FFile.get()) ||
+        !FileCalls.FlushFileBuffers(FFile.get())) {
+        PutBack();
         throw EWriteError();
-    FCommitted = true;
+    }
+    Finish(true);
 }
 
-// The old bytes go back over the space they had, which needs no room the
-// file did not have: the system's own calls, not the test's table, do it.
-void TInPlaceSave::Restore() noexcept {
-    if (!Rewind(FFile.get())) return;
-    for (const auto& block : FOldBytes) {
-        DWORD written = 0;
-        if (!::WriteFile(FFile.get(), block.data(), static_cast<DWORD>(block.size()), &written,
-                         nullptr) ||
-            written != block.size())
-            return;
-    }
-    ::SetEndOfFile(FFile.get());
-    ::FlushFileBuffers(FFile.get());
+// Every step is checked: the old bytes count as back only when all of them
+// are written, the end set after them and the file flushed.
+bool TInPlaceSave::Restore() {
+    return Rewind(FFile.get()) && Rewind(FKeep.File.get()) &&
+           CopyRest(FKeep.File.get(), FFile.get()) && FileCalls.SetEndOfFile(FFile.get()) &&
+           FileCalls.FlushFileBuffers(FFile.get());
+}
+
+void TInPlaceSave::PutBack() {
+    const bool restored = Restore();
+    Finish(restored);
+    if (!restored)
+        throw EFKeptError(TKept::NotRestored, ShownText(FShownPath), ShownPath(FKeep.Name));
+}
+
+// The keep file goes once the target holds whole bytes again; otherwise it
+// stays, holding the old ones.
+void TInPlaceSave::Finish(bool whole) {
+    FFinished = true;
+    if (whole) DeleteWhenClosed(FKeep.File.get());
+    FKeep.File.close();
 }

@@ -1,36 +1,42 @@
 // Saving over the target itself, for a target that must keep its identity
-// (a symbolic or hard link, which a new file would break off) or that sits
-// in a folder that takes no new files. The old bytes are read first and put
-// back if anything fails before the new ones are complete.
+// (a symbolic or hard link, which a new file would break off), that sits in
+// a folder that takes no new files, or that may be written but not replaced.
+// Before the first byte of the target is overwritten its old bytes are
+// copied to a file in the user's temporary folder and flushed, so that they
+// survive even the program's end; they are put back if anything fails, and
+// that file goes only once the save or the putting back has worked.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "base/win32/FileHandle.h"
 #include "base/win32/SaveStrategy.h"
+#include "base/win32/SiblingFiles.h"
 
 class TInPlaceSave : public TSaveStrategy {
 public:
     // Raises EFCreateError when the target cannot be opened for writing or
-    // its bytes cannot be read, EOutOfMemory when they cannot be held.
-    TInPlaceSave(const std::wstring& target, const std::string& shownPath);
-    // Without a Commit() the old bytes are written back.
+    // its old bytes cannot be kept.
+    TInPlaceSave(const std::wstring& target, std::wstring shownPath, unsigned waitMilliseconds);
+    // Without a Commit() the old bytes are put back.
     ~TInPlaceSave() override;
     TInPlaceSave(const TInPlaceSave&) = delete;
     TInPlaceSave& operator=(const TInPlaceSave&) = delete;
 
+    // Raises EWriteError once the old bytes are back, EFKeptError (naming
+    // the file that holds them) when they cannot be put back.
     void Write(const void* data, std::size_t count) override;
-    // Cuts the file to the new length and flushes; raises EWriteError.
+    // Flushes, cuts the file to the new length and flushes again; fails as
+    // Write() does.
     void Commit() override;
 
 private:
-    void KeepOldBytes(const std::string& shownPath);
-    void Restore() noexcept;
+    void KeepOldBytes(const std::wstring& target);
+    bool Restore();
+    void PutBack();
+    void Finish(bool restored);
 
     TFileHandle FFile;
-    // In blocks, so that a large file needs no large single allocation.
-    std::vector<std::vector<std::uint8_t>> FOldBytes;
-    bool FTouched = false, FCommitted = false;
+    TNewFile FKeep;
+    std::wstring FShownPath;
+    bool FTouched = false, FFinished = false;
 };

@@ -1,5 +1,6 @@
 // The two ways a file is saved on Windows. Both leave the target holding
-// either its old bytes or the new ones in full, whatever fails.
+// either its old bytes or the new ones in full, whatever fails, or else keep
+// the old bytes in a file that the error names.
 #pragma once
 
 #include <cstddef>
@@ -14,5 +15,7 @@ public:
     virtual void Commit() = 0;
 };
 
-// Writes all count bytes through FileCalls, or raises EWriteError.
+// Writes all count bytes through FileCalls; false when a write fails.
+bool WriteAllOf(HANDLE file, const void* data, std::size_t count);
+// The same, raising EWriteError.
 void WriteAll(HANDLE file, const void* data, std::size_t count);

@@ -7,18 +7,30 @@
 
 #include "base/win32/FileHandle.h"
 
-// Whether a file or folder of that name exists.
-bool PathExists(const std::wstring& path);
+// A name in target's folder that nothing has: target's own name, cut so
+// that with a suffix of its own it fits `longest` characters. A name counts
+// as taken unless the system says it is not there. Empty when every name
+// tried was taken.
+std::wstring SiblingName(const std::wstring& target, std::size_t longest = 255);
 
-// A name in target's folder that nothing has yet: target's own name, cut to
-// fit the file system's 255 characters, with a suffix of its own.
-std::wstring SiblingName(const std::wstring& target);
+// A new, empty file, with the right to rename or delete it through its
+// handle.
+struct TNewFile {
+    std::wstring Name;
+    TFileHandle File;
+    // The longest name the folder took: other names made beside the target
+    // (a backup's) are cut to it as well.
+    std::size_t Longest = 255;
+};
 
-// Creates a new, empty file beside target for writing, never taking over a
-// file that is there. On failure the handle is empty and GetLastError()
-// tells why.
-TFileHandle CreateSibling(const std::wstring& target, std::wstring& name);
+// Creates a new file beside target (or under target's name in another
+// folder), open for access, never taking over a file that is there. Where the file system
+// finds the name too long (ERROR_FILENAME_EXCED_RANGE, or ERROR_INVALID_NAME
+// on shares that count 255 bytes), a short one is tried. On failure the
+// handle is empty and GetLastError() tells why.
+TNewFile CreateSibling(const std::wstring& target,
+                       DWORD access = GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES);
 
 // Deletes a file, waiting a moment for a holder to let go; false when it is
 // still there.
-bool DeleteWhenFree(const std::wstring& path);
+bool DeleteWhenFree(const std::wstring& path, unsigned waitMilliseconds);
