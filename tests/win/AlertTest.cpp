@@ -115,9 +115,13 @@ TEST_F(Alert, CtrlCCopiesTheBoxAsText) {
                    PostMessageW(box, WM_CLOSE, 0, 0);
                });
     HoldKeys({});
-    const std::wstring rule(27, L'-');
-    EXPECT_EQ(ClipboardText(), rule + L"\r\nエラー\r\n" + rule + L"\r\n画像がありません。\r\n" +
-                                   rule + L"\r\nOK   \r\n" + rule + L"\r\n");
+    EXPECT_EQ(ClipboardText(), L"---------------------------\r\n"
+                               L"エラー\r\n"
+                               L"---------------------------\r\n"
+                               L"画像がありません。\r\n"
+                               L"---------------------------\r\n"
+                               L"OK   \r\n"
+                               L"---------------------------\r\n");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "Main.h"
 #include "TestImages.h"
+#include "TestPicture.h"
 #include "WindowTesting.h"
 #include "base/Errors.h"
 #include "image/MarginTrim.h"
@@ -19,15 +20,12 @@
 
 namespace {
 
-// A white picture with a black block inside, which trims to the block.
-TBitmap Framed(int width, int height, RECT block) {
-    TBitmap image;
-    image.SetWidth(width);
-    image.SetHeight(height);
-    for (int y = block.top; y < block.bottom; ++y)
-        for (int x = block.left; x < block.right; ++x) image.SetPixel(x, y, RgbColor(0, 0, 0));
-    image.SetPixel(block.left, block.top, RgbColor(200, 10, 10));
-    return image;
+constexpr ColorValue red = RgbColor(200, 10, 10);
+
+// A white picture with a black block inside, which trims to the block; the
+// block's first pixel is red, to show which way round it came.
+TBitmap Framed(int width, int height, TArea block) {
+    return TTestPicture(width, height).Rect(block, clBlack).Dot(block.Left, block.Top, red);
 }
 
 class MainWindow : public testing::Test {
@@ -56,13 +54,13 @@ protected:
 const std::regex elapsed("[0-9]+(\\.[0-9]+)?秒かかりました");
 
 TEST_F(MainWindow, StartsWithTheClipboardsBitmapTrimmedAndBothReadouts) {
-    PutBitmapOnClipboard(DibSectionOf(Framed(90, 60, {10, 5, 42, 21})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(90, 60, {10, 5, 32, 16})));
     Start();
     EXPECT_EQ(OrvanePreviewWindow, Window.get());
     ASSERT_TRUE(Window->ShowImage().HasPicture());
     EXPECT_EQ(Window->ShowImage().Width(), 32);
     EXPECT_EQ(Window->ShowImage().Height(), 16);
-    EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), RgbColor(200, 10, 10));
+    EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), red);
     EXPECT_EQ(Panel(1), "16×32");
     EXPECT_TRUE(std::regex_match(Panel(0), elapsed)) << Panel(0);
     EXPECT_TRUE(IsWindowVisible(Window->Handle()));
@@ -99,7 +97,7 @@ TEST_F(MainWindow, HasTheSizeAndCaptionOfItsSettings) {
 }
 
 TEST_F(MainWindow, VWithoutABitmapAlertsAndChangesNothing) {
-    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 13, 9})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 10, 5})));
     Start();
     const std::string before0 = Panel(0), before1 = Panel(1);
     EmptyTheClipboard();
@@ -119,7 +117,7 @@ TEST_F(MainWindow, VWithoutABitmapAlertsAndChangesNothing) {
 
 TEST_F(MainWindow, VTakesANewBitmapFromTheClipboard) {
     Start();
-    PutBitmapOnClipboard(DibSectionOf(Framed(50, 50, {5, 5, 25, 15})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(50, 50, {5, 5, 20, 10})));
     PressKey(Window->Handle(), 'V');
     EXPECT_EQ(Panel(1), "10×20");
 }
@@ -223,7 +221,7 @@ TEST_F(MainWindow, TheMenuHasItsItemsInOrderWithTheirShortcuts) {
 // The canvas items reach their handler with their own side; the last one
 // takes the picture's longer side.
 TEST_F(MainWindow, TheCanvasItemsCentreOnTheirOwnSide) {
-    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 8, 7})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 5, 3})));
     Start();
     HMENU edit = GetSubMenu(GetMenu(Window->Handle()), 1);
     const std::vector<WORD> canvases = CommandsOf(GetSubMenu(edit, 0));
@@ -242,7 +240,7 @@ TEST_F(MainWindow, ALargePictureBringsScrollBarsAndTheWindowKeepsItsSize) {
     GetWindowRect(Window->Handle(), &before);
     EXPECT_FALSE(HasScrollBar(WS_HSCROLL));
     EXPECT_FALSE(HasScrollBar(WS_VSCROLL));
-    PutBitmapOnClipboard(DibSectionOf(Framed(700, 500, {1, 1, 600, 400})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(700, 500, {1, 1, 599, 399})));
     PressKey(Window->Handle(), 'V');
     EXPECT_TRUE(HasScrollBar(WS_HSCROLL));
     EXPECT_TRUE(HasScrollBar(WS_VSCROLL));
@@ -256,7 +254,7 @@ TEST_F(MainWindow, ALargePictureBringsScrollBarsAndTheWindowKeepsItsSize) {
 // the shortcuts' (V still takes the clipboard).
 TEST_F(MainWindow, TheKeyboardAndTheWheelScrollALargePicture) {
     Start();
-    PutBitmapOnClipboard(DibSectionOf(Framed(1500, 1400, {1, 1, 1400, 1300})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(1500, 1400, {1, 1, 1399, 1299})));
     PressKey(Window->Handle(), 'V');
     ASSERT_EQ(Window->ShowImage().Width(), 1399);
     SCROLLINFO vertical{sizeof vertical, SIF_ALL, 0, 0, 0, 0, 0};
@@ -291,7 +289,7 @@ TEST_F(MainWindow, TheKeyboardAndTheWheelScrollALargePicture) {
     EXPECT_LE(horizontal.nPage, 1399u); // the picture really is wider than the view
 
     // A picture that fits does not move at all.
-    PutBitmapOnClipboard(DibSectionOf(Framed(30, 30, {1, 1, 20, 20})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(30, 30, {1, 1, 19, 19})));
     PressKey(Window->Handle(), 'V');
     for (const UINT key : {VK_NEXT, VK_END, VK_RIGHT, VK_DOWN}) PressKey(Window->Handle(), key);
     EXPECT_EQ(Window->ScrollPosition().x, 0);
@@ -328,14 +326,7 @@ std::vector<std::uint32_t> ClientPixels(HWND window, bool onScreen) {
 TEST_F(MainWindow, AScrolledWindowMadeLargerShowsThePictureWhole) {
     Start();
     const int width = 700, height = 500;
-    TBitmap picture;
-    picture.SetWidth(width);
-    picture.SetHeight(height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.SetPixel(x, y,
-                             RgbColor(uint8_t(x % 251), uint8_t(y % 241), uint8_t(x + 3 * y)));
-    PutBitmapOnClipboard(DibSectionOf(picture));
+    PutBitmapOnClipboard(DibSectionOf(TTestPicture(width, height).Numbered()));
     PressKey(Window->Handle(), 'V');
     ASSERT_EQ(Window->ShowImage().Width(), width);
     SendMessageW(Window->Handle(), WM_HSCROLL, SB_BOTTOM, 0);
@@ -380,12 +371,9 @@ TEST_F(MainWindow, APictureAsHighAsTheRoomBelowTheBarNeedsOnlyAVerticalBar) {
 }
 
 TEST_F(MainWindow, AnAllMarginPictureReportsItsOwnSize) {
-    PutBitmapOnClipboard(DibSectionOf(Framed(30, 20, {4, 4, 14, 9})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(30, 20, {4, 4, 10, 5})));
     Start();
-    TBitmap blank;
-    blank.SetWidth(30);
-    blank.SetHeight(20);
-    PutBitmapOnClipboard(DibSectionOf(blank));
+    PutBitmapOnClipboard(DibSectionOf(TTestPicture(30, 20)));
     PressKey(Window->Handle(), 'V');
     EXPECT_TRUE(Window->ShowImage().HasPicture());
     EXPECT_TRUE(Window->ShowImage().Picture().Empty());
@@ -393,12 +381,10 @@ TEST_F(MainWindow, AnAllMarginPictureReportsItsOwnSize) {
 }
 
 TEST_F(MainWindow, EightBitClipboardSectionsKeepTheirTable) {
-    const TPixelFormat format =
-        IndexedFormat(8, {clWhite, RgbColor(10, 20, 30), RgbColor(1, 2, 3)});
-    TBitmap image(format, 20, 10);
-    for (int x = 4; x < 9; ++x) SetRaw(image, x, 3, 1);
-    SetRaw(image, 4, 3, 2);
-    PutBitmapOnClipboard(DibSectionOf(image));
+    const ColorValue blue = RgbColor(10, 20, 30), nearBlack = RgbColor(1, 2, 3);
+    const TPixelFormat format = IndexedFormat(8, {clWhite, blue, nearBlack});
+    PutBitmapOnClipboard(
+        DibSectionOf(TTestPicture(20, 10, format).Rect({4, 3, 5, 1}, blue).Dot(4, 3, nearBlack)));
     Start();
     ASSERT_TRUE(Window->ShowImage().HasPicture());
     const TBitmap& shown = Window->ShowImage().Picture();
@@ -409,12 +395,12 @@ TEST_F(MainWindow, EightBitClipboardSectionsKeepTheirTable) {
     ASSERT_GE(table.size(), format.ColorTable.size());
     EXPECT_TRUE(std::equal(format.ColorTable.begin(), format.ColorTable.end(), table.begin()));
     EXPECT_EQ(Panel(1), "1×5");
-    EXPECT_EQ(shown.Pixel(0, 0), RgbColor(1, 2, 3));
-    EXPECT_EQ(shown.Pixel(4, 0), RgbColor(10, 20, 30));
+    EXPECT_EQ(shown.Pixel(0, 0), nearBlack);
+    EXPECT_EQ(shown.Pixel(4, 0), blue);
 }
 
 TEST_F(MainWindow, DeviceBitmapsBecomeThirtyTwoBitPictures) {
-    PutBitmapOnClipboard(DeviceBitmapOf(Framed(30, 20, {2, 3, 12, 8})).release());
+    PutBitmapOnClipboard(DeviceBitmapOf(Framed(30, 20, {2, 3, 10, 5})));
     Start();
     ASSERT_TRUE(Window->ShowImage().HasPicture());
     EXPECT_EQ(Window->ShowImage().Picture().Format().BitCount, 32);
@@ -422,7 +408,7 @@ TEST_F(MainWindow, DeviceBitmapsBecomeThirtyTwoBitPictures) {
 }
 
 TEST_F(MainWindow, AClipboardHeldByAnotherProgramIsAnErrorAndChangesNothing) {
-    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 13, 9})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 10, 5})));
     Start();
     const std::string before0 = Panel(0), before1 = Panel(1);
     {
