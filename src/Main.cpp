@@ -190,9 +190,9 @@ void TOrvanePreviewWindow::PadToSize(std::uint32_t a, std::uint32_t b) {
 }
 
 bool TOrvanePreviewWindow::HandleCommand(WORD id) {
-    const TMenuCommand* command = MenuCommandOf(id);
-    if (!command) return false;
-    (this->*command->OnClick)(command->Tag);
+    const TMenuItem* item = MenuItemOf(id);
+    if (!item || !item->OnClick) return false;
+    (this->*item->OnClick)(item->Tag);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Main.h"
+#include "MainMenu.h"
 #include "TestImages.h"
 #include "TestPicture.h"
 #include "WindowTesting.h"
@@ -136,39 +137,57 @@ TEST_F(MainWindow, ShortcutsWithModifiersDoNothing) {
 }
 
 // Once closed, the window is nobody's: the loop translates no shortcuts for
-// it and a stopwatch finds no status bar.
+// it and a stopwatch finds no status bar. The bar, destroyed with it, has
+// let go of its handle, which may soon name another window.
 TEST_F(MainWindow, AltF4ClosesAndTheWindowIsForgotten) {
     Start();
     ASSERT_EQ(Application.MainWindow(), Window->Handle());
+    const HWND bar = Window->StatusBar().Handle();
     PressKey(Window->Handle(), VK_F4, {VK_MENU});
     EXPECT_FALSE(IsWindow(Window->Handle()));
+    EXPECT_FALSE(IsWindow(bar));
+    EXPECT_EQ(Window->StatusBar().Handle(), nullptr);
     EXPECT_EQ(Application.MainWindow(), nullptr);
     EXPECT_EQ(Application.Shortcuts(), nullptr);
     EXPECT_EQ(OrvanePreviewWindow, nullptr);
     { const TWaitTest stopwatch; }
 }
 
-// The menu as the window shows it, one line an item, submenus indented.
+// The name of the row behind a menu item or shortcut.
+std::string RowName(UINT id) {
+    const TMenuItem* row = MenuItemOf(static_cast<WORD>(id));
+    return row ? row->Name : "(no row)";
+}
+
+// The menu as the window shows it, one line an item: the name of its row
+// and its caption, submenus indented.
 void ListMenu(HMENU menu, const std::string& indent, std::vector<std::string>& lines) {
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
         wchar_t caption[128] = {};
         MENUITEMINFOW item{};
         item.cbSize = sizeof item;
-        item.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_SUBMENU;
+        item.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_SUBMENU | MIIM_ID;
         item.dwTypeData = caption;
         item.cch = std::size(caption);
         ASSERT_TRUE(GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item));
-        lines.push_back(indent + (item.fType & MFT_SEPARATOR ? "-" : Narrow(caption)));
+        lines.push_back(indent + RowName(item.wID) + " " +
+                        (item.fType & MFT_SEPARATOR ? "-" : Narrow(caption)));
         if (item.hSubMenu) ListMenu(item.hSubMenu, indent + "  ", lines);
     }
 }
 
-// The command ids of the items of a submenu, in order.
-std::vector<WORD> CommandsOf(HMENU menu) {
-    std::vector<WORD> ids;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i)
-        ids.push_back(static_cast<WORD>(GetMenuItemID(menu, i)));
-    return ids;
+// The id of the menu item whose row has this name, found in the menu the
+// window shows; 0 when it shows none.
+UINT ItemNamed(HMENU menu, const std::string& name) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_ID | MIIM_SUBMENU;
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item)) continue;
+        if (RowName(item.wID) == name) return item.wID;
+        if (const UINT found = item.hSubMenu ? ItemNamed(item.hSubMenu, name) : 0) return found;
+    }
+    return 0;
 }
 
 TEST_F(MainWindow, TheMenuHasItsItemsInOrderWithTheirShortcuts) {
@@ -176,26 +195,27 @@ TEST_F(MainWindow, TheMenuHasItsItemsInOrderWithTheirShortcuts) {
     std::vector<std::string> lines;
     ListMenu(GetMenu(Window->Handle()), "", lines);
     const std::vector<std::string> expected = {
-        "ファイル(&F)",
-        "  開く(&O)\tO",
-        "  クリップボードを再検査(&R)\tV",
-        "  -",
-        "  保存(&S)\tS",
-        "  クリップボードにコピー(&C)\tC",
-        "  -",
-        "  終了(&E)\tAlt+F4",
-        "編集(&E)",
-        "  周囲に余白を作る（&M）",
-        "    &16*16",
-        "    &32*32",
-        "    &48*48",
-        "    &64*64",
-        "    12&8*128",
-        "    大きいほうに合わせる(&R)",
+        "FileMenu ファイル(&F)",
+        "  OpenBitmap 開く(&O)\tO",
+        "  RecheckClipboard クリップボードを再検査(&R)\tV",
+        "  N1 -",
+        "  SaveAs 保存(&S)\tS",
+        "  SendToClipboard クリップボードにコピー(&C)\tC",
+        "  N2 -",
+        "  ExitApp 終了(&E)\tAlt+F4",
+        "EditMenu 編集(&E)",
+        "  MakeSpaceMenu 周囲に余白を作る（&M）",
+        "    MakeSpace1 &16*16",
+        "    MakeSpace2 &32*32",
+        "    MakeSpace3 &48*48",
+        "    MakeSpace4 &64*64",
+        "    MakeSpace5 12&8*128",
+        "    SameRarge 大きいほうに合わせる(&R)",
     };
     EXPECT_EQ(lines, expected);
 
-    // Each shortcut sends the command of the item whose caption names it.
+    // Each shortcut sends the command of its item, and the item's caption
+    // names it.
     std::vector<ACCEL> keys(16);
     keys.resize(static_cast<std::size_t>(CopyAcceleratorTableW(Application.Shortcuts(), keys.data(),
                                                                static_cast<int>(keys.size()))));
@@ -204,33 +224,36 @@ TEST_F(MainWindow, TheMenuHasItsItemsInOrderWithTheirShortcuts) {
         wchar_t caption[128] = {};
         GetMenuStringW(GetMenu(Window->Handle()), key.cmd, caption, std::size(caption),
                        MF_BYCOMMAND);
+        const std::string name = Narrow(caption);
         shortcuts.push_back(std::to_string(key.fVirt) + " " + std::to_string(key.key) + " " +
-                            Narrow(caption));
+                            RowName(key.cmd) + " " + name.substr(name.find('\t') + 1));
     }
     std::sort(shortcuts.begin(), shortcuts.end());
     const std::string letter = std::to_string(FVIRTKEY) + " ";
     const std::string alt = std::to_string(FVIRTKEY | FALT) + " ";
     std::vector<std::string> expectedShortcuts = {
-        letter + "67 クリップボードにコピー(&C)\tC", letter + "79 開く(&O)\tO",
-        letter + "83 保存(&S)\tS", letter + "86 クリップボードを再検査(&R)\tV",
-        alt + "115 終了(&E)\tAlt+F4"};
+        letter + "67 SendToClipboard C", letter + "79 OpenBitmap O", letter + "83 SaveAs S",
+        letter + "86 RecheckClipboard V", alt + "115 ExitApp Alt+F4"};
     std::sort(expectedShortcuts.begin(), expectedShortcuts.end());
     EXPECT_EQ(shortcuts, expectedShortcuts);
 }
 
-// The canvas items reach their handler with their own side; the last one
+// The canvas items reach their handler with their own side; SameRarge
 // takes the picture's longer side.
 TEST_F(MainWindow, TheCanvasItemsCentreOnTheirOwnSide) {
     PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 5, 3})));
     Start();
-    HMENU edit = GetSubMenu(GetMenu(Window->Handle()), 1);
-    const std::vector<WORD> canvases = CommandsOf(GetSubMenu(edit, 0));
-    ASSERT_EQ(canvases.size(), 6u);
-    const int sides[] = {16, 32, 48, 64, 128, 128};
-    for (std::size_t i = 0; i < canvases.size(); ++i) {
-        SendMessageW(Window->Handle(), WM_COMMAND, canvases[i], 0);
-        EXPECT_EQ(Window->ShowImage().Width(), sides[i]) << i;
-        EXPECT_EQ(Window->ShowImage().Height(), sides[i]) << i;
+    for (const auto& [name, side] : {std::pair{"SameRarge", 5},
+                                     {"MakeSpace1", 16},
+                                     {"MakeSpace2", 32},
+                                     {"MakeSpace3", 48},
+                                     {"MakeSpace4", 64},
+                                     {"MakeSpace5", 128}}) {
+        const UINT id = ItemNamed(GetMenu(Window->Handle()), name);
+        ASSERT_NE(id, 0u) << name;
+        SendMessageW(Window->Handle(), WM_COMMAND, id, 0);
+        EXPECT_EQ(Window->ShowImage().Width(), side) << name;
+        EXPECT_EQ(Window->ShowImage().Height(), side) << name;
     }
 }
 
