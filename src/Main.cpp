@@ -49,8 +49,8 @@ void TOrvanePreviewWindow::Build() {
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                             DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック"));
     const wchar_t* windowClass = RegisterWindowClass(L"TOrvanePreviewWindow");
-    // Ours until the window has it; a failed window may have taken it along,
-    // and destroying it once more then just fails.
+    // Ours until the window has it. A window that fails to be made may have
+    // destroyed it already; destroying it again then merely fails.
     TOwnedMenu menu = CreateMainMenuBar();
     CreateHandle(windowClass, L"Orvane", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTEXTHELP,
                  CW_USEDEFAULT, CW_USEDEFAULT, Scaled(263), Scaled(194), nullptr, menu.get());

@@ -211,8 +211,8 @@ TEST(BmpSuite, PixelsPastTheTableReadBlack) {
     EXPECT_TRUE(sawBlackPastTable);
 }
 
-// The file and information headers of an 8-bit file whose colour table of
-// entries follows them.
+// The file and information headers of an 8-bit file; its colour table of
+// that many entries follows them.
 void PutHeaders8(std::vector<std::uint8_t>& out, std::uint32_t fileSize, std::uint32_t width,
                  std::uint32_t height, std::uint32_t compression, std::uint32_t imageSize,
                  std::uint32_t entries) {

@@ -50,7 +50,7 @@ TEST_F(Alert, RunningOutOfMemoryLeavesNoBoxAndNoWindowDisabled) {
     const TOwned<HWND, TNullHandleTraits<HWND, DestroyWindow>> other(
         CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                         nullptr, nullptr));
-    const std::string message(100, 'x'); // too long to be kept inside a string object
+    const std::string message(100, 'x'); // too long for a string's inline buffer: on the heap
     std::vector<TSeenBox> shown;
     bool otherWaited = false;
     std::vector<int> leftOver;

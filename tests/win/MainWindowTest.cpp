@@ -412,8 +412,8 @@ TEST_F(MainWindow, EightBitClipboardSectionsKeepTheirTable) {
     ASSERT_TRUE(Window->ShowImage().HasPicture());
     const TBitmap& shown = Window->ShowImage().Picture();
     EXPECT_EQ(shown.Format().BitCount, 8);
-    // GDI may report the table in full (Wine does: 256 entries), the ones
-    // past the section's own black.
+    // GDI may report the table in full (Wine gives 256 entries), black past
+    // the section's own.
     const auto& table = shown.Format().ColorTable;
     ASSERT_GE(table.size(), format.ColorTable.size());
     EXPECT_TRUE(std::equal(format.ColorTable.begin(), format.ColorTable.end(), table.begin()));

@@ -126,9 +126,9 @@ TEST_F(MenuCommands, AnEmptyPictureOnAPresetGivesAWhiteCanvas) {
 
 // However far a command gets before memory runs out, the picture shown and
 // both readouts stay as they were, and the error is one of memory. The new
-// picture has a longer colour table than the one shown, so that even taking
-// on its format needs memory, and a size readout too long to be kept inside
-// a string object.
+// picture has a longer colour table than the one shown, so that taking on
+// its format needs memory too, and a size readout long enough to need the
+// heap.
 TEST_F(MenuCommands, RunningOutOfMemoryAnywhereKeepsThePicture) {
     const ColorValue grey = RgbColor(1, 2, 3), red = RgbColor(200, 0, 0);
     const TBitmap before =
