@@ -192,14 +192,35 @@ void CALLBACK LookForBox(HWND, UINT, UINT_PTR, DWORD) {
 
 } // namespace
 
+namespace {
+
+// The watch's timer, and the watch itself, until the end of the scope: an
+// action that throws (an error the test expects) stops them too.
+class TWatching {
+public:
+    explicit TWatching(TWatch& current) : FTimer(SetTimer(nullptr, 0, 20, LookForBox)) {
+        watch = &current;
+    }
+    ~TWatching() {
+        KillTimer(nullptr, FTimer);
+        watch = nullptr;
+    }
+    TWatching(const TWatching&) = delete;
+    TWatching& operator=(const TWatching&) = delete;
+
+private:
+    UINT_PTR FTimer;
+};
+
+} // namespace
+
 std::vector<TSeenBox> WatchBoxes(const std::function<void()>& action,
                                  const std::function<void(HWND)>& answer) {
     TWatch current{{}, answer, Application.MainWindow()};
-    watch = &current;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, LookForBox);
-    action();
-    KillTimer(nullptr, timer);
-    watch = nullptr;
+    {
+        const TWatching watching(current);
+        action();
+    }
     return current.Seen;
 }
 
