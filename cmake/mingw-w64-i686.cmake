@@ -12,13 +12,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Every x86 processor Windows still runs on has SSE2; the picture scans
-# compare 16 bytes at a time with it.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
-
-# One file, no DLL beside it; all 4 GB of address space that 64-bit Windows
-# gives a 32-bit program that says it can use them (2 GB otherwise).
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--large-address-aware")
+# The flags that make the program (-static, large-address-aware, SSE2) are
+# in CMakeLists.txt, so that a MinGW-w64 on Windows gets them too.
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-exec")

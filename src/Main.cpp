@@ -53,8 +53,8 @@ void TOrvanePreviewWindow::Build() {
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                             DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック"));
     const wchar_t* windowClass = RegisterWindowClass(L"TOrvanePreviewWindow");
-    // Ours until the window has it; a failed window may have taken it along,
-    // and destroying it once more then just fails.
+    // Ours until the window has it. A window that fails to be made may have
+    // destroyed it already; destroying it again then merely fails.
     TOwnedMenu menu = CreateMainMenuBar();
     CreateHandle(windowClass, L"Orvane", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                  WS_EX_CONTEXTHELP | WS_EX_ACCEPTFILES, CW_USEDEFAULT, CW_USEDEFAULT, Scaled(263),
@@ -251,9 +251,9 @@ void TOrvanePreviewWindow::PadToSize(std::uint32_t a, std::uint32_t b) {
 }
 
 bool TOrvanePreviewWindow::HandleCommand(WORD id) {
-    const TMenuCommand* command = MenuCommandOf(id);
-    if (!command) return false;
-    (this->*command->OnClick)(command->Tag);
+    const TMenuItem* item = MenuItemOf(id);
+    if (!item || !item->OnClick) return false;
+    (this->*item->OnClick)(item->Tag);
     return true;
 }
 

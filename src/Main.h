@@ -71,6 +71,7 @@ public:
     void SendToClipboardClick(int tag = 0);
     void ExitAppClick(int tag = 0);
     void MakeSpaceClick(int tag);
+    // "Rarge" is how this handler has always been spelled: keep it.
     void SameRargeClick(int tag = 0);
 
     const TPictureView& ShowImage() const { return FShowImage; }

@@ -1,7 +1,7 @@
-// The main window's commands, one row each: where the item sits, its
-// caption, its shortcut, the handler it calls and its Tag. The menu bar, the
-// shortcut table and the dispatch of WM_COMMAND are all built from the rows,
-// so a new command is one new row (and its handler).
+// The main window's menu, one row an item: its name, the submenu it sits in,
+// its caption, its shortcut, the handler it calls and its Tag. The menu bar,
+// the shortcut table and the dispatch of WM_COMMAND are all built from the
+// rows, so a new command is one new row (and its handler).
 #pragma once
 
 #include <windows.h>
@@ -13,19 +13,18 @@ class TOrvanePreviewWindow;
 // A click handler of the main window, given the Tag of the item clicked.
 using TClickHandler = void (TOrvanePreviewWindow::*)(int tag);
 
-enum class TMenuParent { FileMenu, MakeSpaceMenu };
-
 // A key with its modifiers (FALT, FCONTROL, FSHIFT); Key 0 means none.
 struct TShortcut {
     BYTE Modifiers = 0;
     WORD Key = 0;
 };
 
-struct TMenuCommand {
-    TMenuParent Parent;
+struct TMenuItem {
+    const char* Name;
+    const char* Parent;     // the Name of its submenu; null: the menu bar
     const wchar_t* Caption; // null: a separator
     TShortcut Shortcut;
-    TClickHandler OnClick;
+    TClickHandler OnClick; // null: a submenu or a separator
     int Tag;
 };
 
@@ -34,5 +33,6 @@ struct TMenuCommand {
 TOwnedMenu CreateMainMenuBar();
 // The shortcuts of the rows that have one.
 TOwnedAccelerators CreateMainShortcuts();
-// The row behind a menu or shortcut command, null for any other id.
-const TMenuCommand* MenuCommandOf(WORD id);
+// The row behind a menu item or shortcut, null for any other id. Every item
+// has its row's id, submenus and separators too.
+const TMenuItem* MenuItemOf(WORD id);

@@ -1,9 +1,7 @@
-// Faults of the program itself, never of its input: a call that breaks what
-// its callee states (a crop outside the picture, a negative size). Whatever
-// comes from outside is checked before it reaches such a call, so a fault
-// means a bug. It is raised as EProgramFault, which fails the test that
-// meets it; the error display shows it in Japanese like every other error,
-// and the command ends without changing anything.
+// A bug, never bad input: a call that breaks what its callee asks for (a crop
+// outside the picture, a negative size). Input is checked before it reaches
+// such a call. EProgramFault fails the test that meets it; a user sees the
+// error display in Japanese, and the command ends without changing anything.
 #pragma once
 
 #include <stdexcept>

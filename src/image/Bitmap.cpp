@@ -214,8 +214,8 @@ void TBitmap::Draw(int x, int y, const TBitmap& source) {
     const int bottom =
         static_cast<int>(std::min<std::int64_t>(source.FHeight, std::int64_t{FHeight} - y));
     if (left >= right || top >= bottom) return;
-    // Holding the source keeps its pixels as they are even when it is this
-    // image: the first change below then gives this image a store of its own.
+    // Drawing an image onto itself: this copy keeps the old pixels, and the
+    // first write below gives this image a store of its own.
     const TBitmap held = source;
     if (FFormat.SamePixelMeaning(held.FFormat)) {
         for (int j = top; j < bottom; ++j)
@@ -226,9 +226,9 @@ void TBitmap::Draw(int x, int y, const TBitmap& source) {
     DrawConverted(x, y, held, left, top, right, bottom);
 }
 
-// Pixel by pixel through the colours, for sources of another format; a
-// 24-bit picture onto 32 bits of the same channels (a scan on the display's
-// canvas) byte by byte, as that is all the conversion does.
+// Another format goes pixel by pixel through the colours. 24 bits onto 32
+// bits of the same channels (a scan centred on the display's canvas) only
+// adds a zero byte, so that one is a byte copy.
 void TBitmap::DrawConverted(int x, int y, const TBitmap& source, int left, int top, int right,
                             int bottom) {
     const int sourceBits = source.FFormat.BitCount;

@@ -9,10 +9,9 @@
 
 namespace {
 
-// The whole size, checked before anything is allocated: the program is a
-// 32-bit one, and a store it could never hold in its 4 GiB is refused
-// before any band is taken (elsewhere, too, so that no build grinds
-// through memory for a picture that cannot be).
+// Checked before any band is allocated: a store larger than a 32-bit
+// process can hold is refused at once, on every build, instead of after
+// taking memory band by band.
 void CheckTotal(std::uint64_t rowBytes, std::uint64_t rows) {
     constexpr std::uint64_t limit = TPixelStore::largestStore;
     if (rowBytes > limit || (rowBytes != 0 && rows > limit / rowBytes)) throw EOutOfMemory();

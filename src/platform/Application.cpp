@@ -47,11 +47,11 @@ void TApplication::ProcessMessages() {
 
 // The box belongs to the window in front of the program (a box of ours
 // while one is open, which is then active again afterwards), else to the
-// main window.
+// main window, which is forgotten as it goes.
 HWND TApplication::ErrorOwner() const {
     HWND active = GetActiveWindow();
     if (active && IsWindowEnabled(active)) return active;
-    return FMainWindow && IsWindow(FMainWindow) ? FMainWindow : nullptr;
+    return FMainWindow;
 }
 
 void TApplication::ShowException(const std::exception& error) noexcept {

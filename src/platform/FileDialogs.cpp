@@ -25,7 +25,7 @@ UINT_PTR CALLBACK PlaceDialog(HWND hook, UINT message, WPARAM, LPARAM lParam) no
         if (message != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lParam)->code != CDN_INITDONE)
             return 0;
         HWND dialog = GetParent(hook);
-        // The dialog's settings name its owner; the window itself knows it too.
+        // The owner from the dialog's settings, else the dialog's own owner.
         const OPENFILENAMEW* settings = reinterpret_cast<const OFNOTIFYW*>(lParam)->lpOFN;
         HWND owner = settings ? settings->hwndOwner : GetWindow(dialog, GW_OWNER);
         MONITORINFO monitor{};

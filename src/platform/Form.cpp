@@ -6,9 +6,9 @@
 
 namespace {
 
-// Holds up the flag that keeps the size messages the bars cause from coming
-// back in, and lowers it however the update ends: left up, the bars would
-// never change again.
+// Guards the scroll-bar update against re-entry: showing or hiding a bar
+// sends WM_SIZE, which would start the update again. Cleared on every path,
+// or the bars would never change again.
 class TUpdating {
 public:
     explicit TUpdating(bool& flag) : FFlag(flag) { FFlag = true; }

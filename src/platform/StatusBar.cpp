@@ -9,7 +9,7 @@
 #include "platform/WideText.h"
 
 TStatusBar::~TStatusBar() {
-    if (FHandle && IsWindow(FHandle)) DestroyWindow(FHandle);
+    if (FHandle) DestroyWindow(FHandle);
 }
 
 void TStatusBar::Create(HWND parent, const std::vector<int>& panelWidths, HFONT font) {
@@ -25,7 +25,27 @@ void TStatusBar::Create(HWND parent, const std::vector<int>& panelWidths, HFONT 
                         WS_CHILD | WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, 0,
                         0, 0, 0, parent, nullptr, Application.Instance(), nullptr);
     if (!FHandle) throw EOutOfResources();
+    // The bar's messages pass through BarProc first, which sees it go.
+    SetWindowLongPtrW(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    FControlProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BarProc)));
+    if (!FControlProc) {
+        DestroyWindow(FHandle);
+        FHandle = nullptr;
+        throw EOutOfResources();
+    }
     if (font) SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+LRESULT CALLBACK TStatusBar::BarProc(HWND bar, UINT message, WPARAM wParam,
+                                     LPARAM lParam) noexcept {
+    auto* self = reinterpret_cast<TStatusBar*>(GetWindowLongPtrW(bar, GWLP_USERDATA));
+    const WNDPROC controlProc = self->FControlProc;
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc));
+        self->FHandle = nullptr;
+    }
+    return CallWindowProcW(controlProc, bar, message, wParam, lParam);
 }
 
 void TStatusBar::Place(int x, int y, int width, int height) {

@@ -1,5 +1,7 @@
 // A common-controls status bar with panels of fixed widths, the last one
-// reaching to the right end. No size grip; the owner places it.
+// reaching to the right end. No size grip; the owner places it. The bar is
+// a child window, so its parent destroys it too: the handle is let go as
+// the bar goes, whoever destroys it.
 #pragma once
 
 #include <windows.h>
@@ -22,7 +24,9 @@ public:
 
 private:
     void SendText(int panel, const wchar_t* text);
+    static LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
     HWND FHandle = nullptr;
+    WNDPROC FControlProc = nullptr;
     std::vector<int> FPanelRights;
 };

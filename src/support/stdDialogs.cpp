@@ -246,8 +246,8 @@ void TAlertBox::Lay() {
                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, 0);
 }
 
-// A visible child in the box's font; a box without one of its controls
-// would not be the box.
+// A visible child in the box's font. One that cannot be made is an error:
+// the box is not shown without all of its controls.
 HWND TAlertBox::AddControl(const wchar_t* className, const wchar_t* text, DWORD style, TPlace place,
                            int id) const {
     HWND control = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, place.X,

@@ -43,8 +43,17 @@ expect_pixels() { # file, then x:y:"b g r" triples
 }
 
 start_program "$program"
-orvane=$(pgrep -x orvane.exe | head -n 1)
-[ -n "$orvane" ] || fail "no orvane.exe process to measure"
+# Ours is the one in this test's Wine prefix: other trees' tests on the same
+# machine may run an orvane.exe too.
+prefix=${WINEPREFIX:-$here/build/wineprefix} # as scripts/wine-exec has it
+orvane=
+for pid in $(pgrep -x orvane.exe); do
+  if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+    orvane=$pid
+    break
+  fi
+done
+[ -n "$orvane" ] || fail "no orvane.exe process of this prefix to measure"
 
 # The program paints nothing while it works: its window stays what it was
 # when the command began until the result and the readouts are in (the

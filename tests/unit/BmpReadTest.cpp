@@ -8,8 +8,8 @@
 #include "TestImages.h"
 #include "base/Errors.h"
 #include "base/FileStreams.h"
-#include "image/BmpStreamIo.h"
 #include "image/BmpFileIo.h"
+#include "image/BmpStreamIo.h"
 #include "image/ByteOrder.h"
 #include "image/MarginTrim.h"
 
@@ -211,8 +211,8 @@ TEST(BmpSuite, PixelsPastTheTableReadBlack) {
     EXPECT_TRUE(sawBlackPastTable);
 }
 
-// The file and information headers of an 8-bit file whose colour table of
-// entries follows them.
+// The file and information headers of an 8-bit file; its colour table of
+// that many entries follows them.
 void PutHeaders8(std::vector<std::uint8_t>& out, std::uint32_t fileSize, std::uint32_t width,
                  std::uint32_t height, std::uint32_t compression, std::uint32_t imageSize,
                  std::uint32_t entries) {
@@ -317,6 +317,25 @@ TEST(BmpRead, DataOffsetOutsideTheFileFallsBackToAfterTheTable) {
         EXPECT_EQ(Colors(BitmapFromBytes(file.Bytes)), Colors(BitmapFromBytes(TSmallFile().Bytes)))
             << offset;
     }
+}
+
+// The small file's table lies at 54 (red, white), its pixels at 62.
+TEST(BmpRead, DataOffsetInsideTheFileIsWhereThePixelsStart) {
+    const ColorValue red = RgbColor(255, 0, 0);
+    // Four bytes between the table and the pixels, skipped.
+    TSmallFile gap;
+    gap.Bytes.insert(gap.Bytes.begin() + 62, {9, 9, 9, 9});
+    gap.Set32(10, 66);
+    EXPECT_EQ(Colors(BitmapFromBytes(gap.Bytes)),
+              (std::vector<ColorValue>{red, clWhite, clWhite, red}));
+    // Pixels from 58: the table keeps red only, the white entry reads black,
+    // and the white entry's bytes become the bottom row (index 255, past
+    // the table: black). The top row is the file's bottom row, 1 0.
+    TSmallFile inTable;
+    inTable.Set32(10, 58);
+    const TBitmap image = BitmapFromBytes(inTable.Bytes);
+    EXPECT_EQ(Colors(image), (std::vector<ColorValue>{clBlack, red, clBlack, clBlack}));
+    EXPECT_EQ(image.Format().ColorTable.size(), 2u);
 }
 
 TEST(BmpRead, HeadersOf52BytesAndMoreCarryTheirMasks) {

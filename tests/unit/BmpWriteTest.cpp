@@ -5,10 +5,11 @@
 
 #include "TestFiles.h"
 #include "TestImages.h"
+#include "TestPicture.h"
 #include "base/Errors.h"
-#include "image/BmpStreamIo.h"
 #include "image/BmpFileIo.h"
 #include "image/BmpHeaders.h"
+#include "image/BmpStreamIo.h"
 #include "image/ByteOrder.h"
 #include "image/MarginTrim.h"
 
@@ -42,10 +43,7 @@ TEST(BmpWrite, EveryLoadablePictureRoundTrips) {
 }
 
 TEST(BmpWrite, DisplayFormatPictureLayout) {
-    TBitmap image;
-    image.SetWidth(3);
-    image.SetHeight(2);
-    image.SetPixel(0, 1, RgbColor(1, 2, 3)); // bottom-left
+    const TBitmap image = TTestPicture(3, 2).Dot(0, 1, RgbColor(1, 2, 3)); // bottom-left
     const std::vector<std::uint8_t> bytes = BitmapBytes(image);
     ASSERT_EQ(bytes.size(), 54u + 24u);
     EXPECT_EQ(bytes[0], 'B');

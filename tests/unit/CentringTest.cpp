@@ -3,6 +3,7 @@
 #include <random>
 
 #include "TestImages.h"
+#include "TestPicture.h"
 #include "image/Centring.h"
 #include "support/stdInt.h"
 
@@ -22,16 +23,6 @@ TEST(CenterOffset, HalvesEachSizeBeforeSubtracting) {
                           {4294967295u, 1, 2147483647},
                           {1, 4294967295u, -2147483647}})
         EXPECT_EQ(CenterOffset(c.Target, c.Source), c.Offset) << c.Target << " " << c.Source;
-}
-
-// A picture whose every pixel has its own colour, so a misplaced pixel shows.
-TBitmap Numbered(int width, int height) {
-    TBitmap image;
-    image.SetWidth(width);
-    image.SetHeight(height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.SetPixel(x, y, RgbColor(uint8_t(x), uint8_t(y), 9));
-    return image;
 }
 
 void ExpectPlaced(const TBitmap& canvas, const TBitmap& source, int left, int top) {
@@ -55,7 +46,7 @@ TEST(CentreOnCanvas, PlacesThePictureByTheHalvingRule) {
                           {20, 10, 32, 32, 6, 11},
                           {20, 10, 20, 20, 0, 5},
                           {16, 16, 16, 16, 0, 0}}) {
-        const TBitmap source = Numbered(c.Width, c.Height);
+        const TBitmap source = TTestPicture(c.Width, c.Height).Numbered();
         const TBitmap canvas =
             CentreOnCanvas(source, c.Width, c.Height, c.TargetWidth, c.TargetHeight);
         ASSERT_EQ(canvas.Width(), int(c.TargetWidth));
@@ -84,7 +75,7 @@ TEST(CentreOnCanvas, SourcesOfEveryFormatLandByColour) {
 }
 
 TEST(CentreOnCanvas, LeavesTheSourceAlone) {
-    const TBitmap source = Numbered(3, 3);
+    const TBitmap source = TTestPicture(3, 3).Numbered();
     const std::vector<ColorValue> before = Colors(source);
     TBitmap canvas = CentreOnCanvas(source, 3, 3, 5, 5);
     canvas.SetPixel(2, 2, clBlack);

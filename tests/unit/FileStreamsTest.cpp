@@ -5,10 +5,11 @@
 #include "ErrorText.h"
 #include "TestFiles.h"
 #include "TestImages.h"
+#include "TestPicture.h"
 #include "base/Errors.h"
 #include "base/FileStreams.h"
-#include "image/BmpStreamIo.h"
 #include "image/BmpFileIo.h"
+#include "image/BmpStreamIo.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -17,20 +18,13 @@
 
 namespace {
 
-TBitmap Picture(int width, int height) {
-    TBitmap image;
-    image.SetWidth(width);
-    image.SetHeight(height);
-    image.SetPixel(1, 1, RgbColor(9, 8, 7));
-    return image;
-}
-
 TEST(SaveBitmapFile, WritesANewFileAndReplacesAnOldOne) {
     TScratchFolder folder;
     const auto target = folder / "picture.bmp";
-    SaveBitmapFile(Picture(5, 4), target);
-    EXPECT_EQ(Colors(LoadBitmapFile(target)), Colors(Picture(5, 4)));
-    SaveBitmapFile(Picture(7, 2), target);
+    const TBitmap picture = TTestPicture(5, 4).Dot(1, 1, RgbColor(9, 8, 7));
+    SaveBitmapFile(picture, target);
+    EXPECT_EQ(Colors(LoadBitmapFile(target)), Colors(picture));
+    SaveBitmapFile(TTestPicture(7, 2), target);
     EXPECT_EQ(LoadBitmapFile(target).Width(), 7);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
 }
@@ -45,11 +39,11 @@ TEST(SaveBitmapFile, EmptyPictureGivesAnEmptyFile) {
 TEST(SaveBitmapFile, PlacesThatCannotTakeAFileAreCreateErrors) {
     TScratchFolder folder;
     const auto inMissingFolder = folder / "missing" / "picture.bmp";
-    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(2, 2), inMissingFolder); }),
+    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(TTestPicture(2, 2), inMissingFolder); }),
               "ファイル " + PathText(inMissingFolder) + " を作成できません");
     const auto directory = folder / "taken";
     std::filesystem::create_directory(directory);
-    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(2, 2), directory); }),
+    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(TTestPicture(2, 2), directory); }),
               "ファイル " + PathText(directory) + " を作成できません");
     EXPECT_TRUE(std::filesystem::is_directory(directory));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"taken"});
@@ -80,11 +74,11 @@ private:
 TEST(SaveBitmapFile, AWriteThatFailsHalfWayLeavesTheOldFile) {
     TScratchFolder folder;
     const auto target = folder / "picture.bmp";
-    SaveBitmapFile(Picture(5, 4), target);
+    SaveBitmapFile(TTestPicture(5, 4), target);
     const std::vector<std::uint8_t> before = FileBytes(target);
     {
         const TFileSizeLimit full(4096);
-        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(100, 100), target); }),
+        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(TTestPicture(100, 100), target); }),
                   "ストリームへの書き込みエラー");
     }
     EXPECT_EQ(FileBytes(target), before);

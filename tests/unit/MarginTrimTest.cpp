@@ -4,6 +4,7 @@
 
 #include "LiteralTrim.h"
 #include "TestImages.h"
+#include "TestPicture.h"
 #include "image/MarginTrim.h"
 
 namespace {
@@ -11,12 +12,7 @@ namespace {
 constexpr ColorValue black = clBlack, white = clWhite, red = RgbColor(255, 0, 0);
 
 TBitmap Filled(int width, int height, ColorValue color) {
-    TBitmap image;
-    image.SetWidth(width);
-    image.SetHeight(height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.SetPixel(x, y, color);
-    return image;
+    return TTestPicture(width, height).Fill(color);
 }
 
 struct TSize {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <string>
 
 #include "ReadoutText.h"
 #include "base/ErrorDisplayText.h"
@@ -23,14 +25,27 @@ TEST(ElapsedText, PlainDecimalWithoutTrailingZeros) {
         EXPECT_EQ(ElapsedText(c.Start, c.Now), c.Text) << c.Start << " " << c.Now;
 }
 
+// The locale of the process until the end of the scope.
+class TLocaleKept {
+public:
+    TLocaleKept() : FSaved(std::setlocale(LC_ALL, nullptr)) {}
+    ~TLocaleKept() { std::setlocale(LC_ALL, FSaved.c_str()); }
+    TLocaleKept(const TLocaleKept&) = delete;
+    TLocaleKept& operator=(const TLocaleKept&) = delete;
+
+private:
+    std::string FSaved;
+};
+
 TEST(ElapsedText, UsesAPointWhateverTheLocale) {
-    // A locale with a decimal comma, where one is installed.
-    const char* old = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = old ? old : "C";
+    const TLocaleKept kept;
+    // scripts/setup generates de_DE.UTF-8; Windows has German by its own name.
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "German_Germany.1252"))
-        GTEST_SKIP() << "no locale with a decimal comma here";
+        GTEST_SKIP() << "no German locale here: run scripts/setup";
+    char commaProbe[8];
+    std::snprintf(commaProbe, sizeof commaProbe, "%.1f", 1.5);
+    ASSERT_STREQ(commaProbe, "1,5") << "the locale writes a decimal comma";
     EXPECT_EQ(ElapsedText(0, 1500), "1.5秒かかりました");
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(SizeText, HeightComesFirst) {
@@ -56,10 +71,25 @@ TEST(ErrorDisplayText, AddsAFullStopUnlessTheMessageEndsInPunctuation) {
         EXPECT_EQ(ErrorDisplayText(c.Message), c.Shown) << c.Message;
 }
 
+// As a Windows message box copies itself: caption, message and the buttons,
+// each followed by three spaces, between rules of 27 dashes.
 TEST(AlertClipboardText, CaptionMessageAndButtonsBetweenRules) {
-    const std::string rule = std::string(27, '-') + "\r\n";
     EXPECT_EQ(AlertClipboardText("エラー", "画像がありません。", {"OK"}),
-              rule + "エラー\r\n" + rule + "画像がありません。\r\n" + rule + "OK   \r\n" + rule);
+              "---------------------------\r\n"
+              "エラー\r\n"
+              "---------------------------\r\n"
+              "画像がありません。\r\n"
+              "---------------------------\r\n"
+              "OK   \r\n"
+              "---------------------------\r\n");
+    EXPECT_EQ(AlertClipboardText("確認", "", {"はい", "いいえ"}),
+              "---------------------------\r\n"
+              "確認\r\n"
+              "---------------------------\r\n"
+              "\r\n"
+              "---------------------------\r\n"
+              "はい   いいえ   \r\n"
+              "---------------------------\r\n");
 }
 
 } // namespace

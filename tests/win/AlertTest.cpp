@@ -50,7 +50,7 @@ TEST_F(Alert, RunningOutOfMemoryLeavesNoBoxAndNoWindowDisabled) {
     const TOwned<HWND, TNullHandleTraits<HWND, DestroyWindow>> other(
         CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                         nullptr, nullptr));
-    const std::string message(100, 'x'); // too long to be kept inside a string object
+    const std::string message(100, 'x'); // too long for a string's inline buffer: on the heap
     std::vector<TSeenBox> shown;
     bool otherWaited = false;
     std::vector<int> leftOver;
@@ -115,9 +115,13 @@ TEST_F(Alert, CtrlCCopiesTheBoxAsText) {
                    PostMessageW(box, WM_CLOSE, 0, 0);
                });
     HoldKeys({});
-    const std::wstring rule(27, L'-');
-    EXPECT_EQ(ClipboardText(), rule + L"\r\nエラー\r\n" + rule + L"\r\n画像がありません。\r\n" +
-                                   rule + L"\r\nOK   \r\n" + rule + L"\r\n");
+    EXPECT_EQ(ClipboardText(), L"---------------------------\r\n"
+                               L"エラー\r\n"
+                               L"---------------------------\r\n"
+                               L"画像がありません。\r\n"
+                               L"---------------------------\r\n"
+                               L"OK   \r\n"
+                               L"---------------------------\r\n");
 }
 
 } // namespace

@@ -1,62 +1,49 @@
 // Decoded files against GDI: every pixel of every suite file that is not run-
-// length coded must read as GetPixel reads it on a DIB section made from the
-// file's own header, masks, table and pixel bytes.
+// length coded must read as GetPixel reads it on a DIB section that GDI makes
+// from the file's own headers, masks and table, with the pixel bytes from
+// where the file header says they start.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "TestFiles.h"
 #include "base/Errors.h"
-#include "image/BmpStreamIo.h"
 #include "image/BmpFileIo.h"
+#include "image/BmpStreamIo.h"
 #include "image/ByteOrder.h"
+#include "platform/GdiHandles.h"
 
 namespace {
 
+// A DIB section and its pixel bytes, which GDI frees with it.
 struct TDibSection {
-    HBITMAP Bitmap = nullptr;
+    TOwnedBitmap Bitmap;
     void* Bits = nullptr;
-    ~TDibSection() {
-        if (Bitmap) DeleteObject(Bitmap);
-    }
 };
 
-// The header block and bits of a file as the reader lays it out: the pixels
-// at the file header's offset when that lies inside the file past the
-// headers, the table entries before them (the rest black).
-bool MakeDibSection(HDC dc, const std::vector<std::uint8_t>& file, const TBitmap& decoded,
-                    TDibSection& dib) {
-    const std::uint32_t headerSize = Le32(&file[14]);
-    const bool core = headerSize == 12;
-    const int bitCount = core ? Le16(&file[24]) : Le16(&file[28]);
-    const std::uint32_t compression = core ? 0 : Le32(&file[30]);
-    const std::uint32_t clrUsed = core ? 0 : Le32(&file[46]);
-    const std::size_t masks = headerSize == 40 && compression == 3 ? 12 : 0;
-    const std::size_t entrySize = core ? 3 : 4;
-    const std::size_t entries = clrUsed ? clrUsed : bitCount <= 8 ? std::size_t{1} << bitCount : 0;
-    const std::size_t tableStart = 14 + headerSize + masks;
-    const std::uint32_t offset = Le32(&file[10]);
-    std::size_t pixelStart = tableStart + entries * entrySize;
-    std::size_t entriesInFile = entries;
-    if (offset < file.size() && offset >= tableStart) {
-        pixelStart = offset;
-        entriesInFile = std::min(entries, (offset - tableStart) / entrySize);
-    }
-    std::vector<std::uint8_t> info(file.begin() + 14, file.begin() + tableStart);
-    info.resize(tableStart - 14 + entries * entrySize, 0);
-    std::memcpy(info.data() + (tableStart - 14), &file[tableStart], entriesInFile * entrySize);
+TDibSection CreateSection(HDC dc, const BITMAPINFO* info) {
+    TDibSection section;
+    section.Bitmap.reset(CreateDIBSection(dc, info, DIB_RGB_COLORS, &section.Bits, nullptr, 0));
+    return section;
+}
 
-    dib.Bitmap = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(info.data()),
-                                  DIB_RGB_COLORS, &dib.Bits, nullptr, 0);
-    if (!dib.Bitmap) return false;
-    const std::size_t imageBytes = RowBytes(decoded.Width(), bitCount) * decoded.Height();
-    const std::size_t available = pixelStart < file.size() ? file.size() - pixelStart : 0;
-    std::memset(dib.Bits, 0, imageBytes);
-    std::memcpy(dib.Bits, file.data() + pixelStart, std::min(imageBytes, available));
-    return true;
+// A file's bytes with zeros after them: GDI reads the whole colour table
+// that the header declares, and run-length codes up to their end, even where
+// a damaged file stops before.
+struct TFileBytes {
+    std::vector<std::uint8_t> Padded;
+    std::size_t Size;     // of the file itself
+    std::uint32_t Offset; // of the pixels, as the file header says
+};
+
+TFileBytes PaddedFileBytes(const std::filesystem::path& path) {
+    TFileBytes file{FileBytes(path), 0, 0};
+    file.Size = file.Padded.size();
+    file.Padded.resize(file.Size + 256 * 4 + 12);
+    file.Offset = Le32(&file.Padded[10]);
+    return file;
 }
 
 // Pixels where the DIB section selected into dc reads otherwise than image;
@@ -90,51 +77,61 @@ std::vector<TLoaded> LoadedSuiteFiles(bool runLength) {
     return loaded;
 }
 
+// A file whose pixels do not all lie where its header says (data cut short)
+// has no answer from GDI; what the reader makes of those is checked on files
+// written out by hand (BmpRead.PixelDataEndingEarlyLeavesZeros and the cases
+// of the data offset).
 TEST(BmpPeer, EveryDecodedPixelReadsAsGetPixelReadsIt) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    ASSERT_NE(dc, nullptr);
-    int compared = 0;
+    const TMemoryDc dc(CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(dc);
+    int compared = 0, cutShort = 0;
     for (const auto& [path, image] : LoadedSuiteFiles(false)) {
-        TDibSection dib;
-        ASSERT_TRUE(MakeDibSection(dc, FileBytes(path), image, dib)) << path;
-        HGDIOBJ old = SelectObject(dc, dib.Bitmap);
-        EXPECT_EQ(Differences(dc, image, path), 0) << path;
-        SelectObject(dc, old);
+        const TFileBytes file = PaddedFileBytes(path);
+        const std::size_t imageBytes =
+            RowBytes(image.Width(), image.Format().BitCount) * std::size_t(image.Height());
+        if (file.Offset + imageBytes > file.Size) {
+            ++cutShort;
+            continue;
+        }
+        const TDibSection dib =
+            CreateSection(dc.get(), reinterpret_cast<const BITMAPINFO*>(&file.Padded[14]));
+        ASSERT_TRUE(dib.Bitmap) << path;
+        std::memcpy(dib.Bits, &file.Padded[file.Offset], imageBytes);
+        const TSelection selected(dc.get(), dib.Bitmap.get());
+        EXPECT_EQ(Differences(dc.get(), image, path), 0) << path;
         ++compared;
     }
-    DeleteDC(dc);
     EXPECT_GT(compared, 50);
+    EXPECT_LE(cutShort, 2) << "files GDI could not be asked about";
 }
 
 // Run-length files: GDI decodes the file's own bits with SetDIBits into a
 // black 32-bit DIB section, which must then read as our decoding does.
 TEST(BmpPeer, RunLengthFilesDecodeAsGdiDecodesThem) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    ASSERT_NE(dc, nullptr);
+    const TMemoryDc dc(CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(dc);
     int compared = 0;
     for (const auto& [path, image] : LoadedSuiteFiles(true)) {
-        const std::vector<std::uint8_t> file = FileBytes(path);
+        const TFileBytes file = PaddedFileBytes(path);
+        if (file.Offset >= file.Size) continue; // no codes where the header says
         BITMAPINFOHEADER target{};
         target.biSize = sizeof target;
         target.biWidth = image.Width();
         target.biHeight = image.Height();
         target.biPlanes = 1;
         target.biBitCount = 32;
-        TDibSection dib;
-        dib.Bitmap = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(&target),
-                                      DIB_RGB_COLORS, &dib.Bits, nullptr, 0);
-        ASSERT_NE(dib.Bitmap, nullptr);
-        std::memset(dib.Bits, 0, RowBytes(image.Width(), 32) * image.Height());
-        const std::uint32_t offset = Le32(&file[10]);
-        const int lines = SetDIBits(dc, dib.Bitmap, 0, image.Height(), file.data() + offset,
-                                    reinterpret_cast<const BITMAPINFO*>(&file[14]), DIB_RGB_COLORS);
+        const TDibSection dib =
+            CreateSection(dc.get(), reinterpret_cast<const BITMAPINFO*>(&target));
+        ASSERT_TRUE(dib.Bitmap) << path;
+        std::memset(dib.Bits, 0, RowBytes(image.Width(), 32) * std::size_t(image.Height()));
+        const int lines =
+            SetDIBits(dc.get(), dib.Bitmap.get(), 0, image.Height(), &file.Padded[file.Offset],
+                      reinterpret_cast<const BITMAPINFO*>(&file.Padded[14]), DIB_RGB_COLORS);
         if (lines == 0) continue; // GDI refuses some damaged files outright
-        HGDIOBJ old = SelectObject(dc, dib.Bitmap);
-        EXPECT_EQ(Differences(dc, image, path), 0) << path;
-        SelectObject(dc, old);
+        const TSelection selected(dc.get(), dib.Bitmap.get());
+        EXPECT_EQ(Differences(dc.get(), image, path), 0) << path;
         ++compared;
     }
-    DeleteDC(dc);
     EXPECT_GE(compared, 4);
 }
 

@@ -9,20 +9,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/GdiHandles.h"
+
 int main(int argc, char** argv) {
     if (!OpenClipboard(nullptr)) return 1;
     const auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
     BITMAP size{};
     if (!bitmap || !GetObjectW(bitmap, sizeof size, &size)) return 1;
     std::printf("%ld %ld\n", size.bmWidth, size.bmHeight);
-    HDC dc = CreateCompatibleDC(nullptr);
-    const HGDIOBJ old = SelectObject(dc, bitmap);
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const COLORREF color = GetPixel(dc, std::atoi(argv[i]), std::atoi(argv[i + 1]));
-        std::printf("%u %u %u\n", GetBValue(color), GetGValue(color), GetRValue(color));
-    }
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    {
+        const TMemoryDc dc(CreateCompatibleDC(nullptr));
+        const TSelection selected(dc.get(), bitmap);
+        for (int i = 1; i + 1 < argc; i += 2) {
+            const COLORREF color = GetPixel(dc.get(), std::atoi(argv[i]), std::atoi(argv[i + 1]));
+            std::printf("%u %u %u\n", GetBValue(color), GetGValue(color), GetRValue(color));
+        }
+    } // the clipboard's bitmap is out of our device context before the clipboard closes
     CloseClipboard();
     return 0;
 }

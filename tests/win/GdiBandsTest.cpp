@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "TestPicture.h"
 #include "WindowTesting.h"
 #include "image/Bitmap.h"
 #include "platform/GdiBitmap.h"
@@ -15,21 +16,19 @@ namespace {
 // 32-bit rows of 16,800 bytes: a band holds 3,993 of them.
 constexpr int side = 4200, edge = 3993;
 
-ColorValue Pattern(int x, int y) {
-    return RgbColor(std::uint8_t(x * 7 + y), std::uint8_t(y * 3), std::uint8_t(x ^ y));
-}
+// The rows on both sides of the band edge and the first and last, numbered.
+constexpr int numberedRows[] = {0, edge - 1, edge, edge + 1, side - 1};
 
 TBitmap Patterned() {
-    TBitmap image(DisplayPixelFormat(), side, side);
-    for (const int y : {0, edge - 1, edge, edge + 1, side - 1})
-        for (int x = 0; x < side; ++x) image.SetPixel(x, y, Pattern(x, y));
+    TTestPicture image(side, side);
+    for (const int y : numberedRows) image.Numbered({0, y, side, 1});
     return image;
 }
 
 void ExpectPattern(const TBitmap& image, int top) {
-    for (const int y : {0, edge - 1, edge, edge + 1, side - 1})
+    for (const int y : numberedRows)
         for (const int x : {0, 1, 2100, side - 1})
-            EXPECT_EQ(image.Pixel(x, y - top), Pattern(x, y)) << x << "," << y;
+            EXPECT_EQ(image.Pixel(x, y - top), NumberedColor(x, y)) << x << "," << y;
 }
 
 TEST(GdiBands, TheDeviceBitmapAndTheBitmapReadBackHoldEveryRow) {
@@ -39,7 +38,7 @@ TEST(GdiBands, TheDeviceBitmapAndTheBitmapReadBackHoldEveryRow) {
     ASSERT_TRUE(device);
     ExpectPattern(BitmapFromHandle(device.get(), nullptr), 0);
     // A section is read in its own format, band by band as well.
-    const TOwnedBitmap section(DibSectionOf(image));
+    const TOwnedBitmap section = DibSectionOf(image);
     ExpectPattern(BitmapFromHandle(section.get(), nullptr), 0);
 }
 
@@ -55,7 +54,7 @@ TEST(GdiBands, PaintingAcrossTheEdgePutsEachRowInItsPlace) {
     for (const int row : {edge - 1, edge, edge + 1}) {
         const int y = row - 10; // in the window
         for (const int x : {0, 1, 2100, side - 1})
-            EXPECT_EQ(GetPixel(dc.get(), x, y - from), Pattern(x, row)) << x << "," << row;
+            EXPECT_EQ(GetPixel(dc.get(), x, y - from), NumberedColor(x, row)) << x << "," << row;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "TestImages.h"
 #include "image/PixelCodec.h"
 #include "image/RawPixel.h"
+#include "platform/GdiHandles.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ std::vector<std::uint8_t> DibInfoOf(const TPixelFormat& format, int width, int h
 TEST(GdiPeer, GetPixelReadsWhatTheModelReads) {
     std::mt19937 random(11);
     const int width = 37, height = 5;
-    HDC dc = CreateCompatibleDC(nullptr);
-    ASSERT_NE(dc, nullptr);
+    const TMemoryDc dc(CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(dc);
     std::vector<TNamedFormat> formats = EveryPixelFormat();
     // Masks GDI takes that no ordinary file has: all 32 bits, overlapping
     // channels, a gap inside a mask, channels of 1 to 3 bits.
@@ -65,25 +66,23 @@ TEST(GdiPeer, GetPixelReadsWhatTheModelReads) {
     for (const TNamedFormat& f : formats) {
         const std::vector<std::uint8_t> info = DibInfoOf(f.Format, width, height);
         void* bits = nullptr;
-        HBITMAP dib = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(info.data()),
-                                       DIB_RGB_COLORS, &bits, nullptr, 0);
-        ASSERT_NE(dib, nullptr) << f.Name;
+        const TOwnedBitmap dib(CreateDIBSection(dc.get(),
+                                                reinterpret_cast<const BITMAPINFO*>(info.data()),
+                                                DIB_RGB_COLORS, &bits, nullptr, 0));
+        ASSERT_TRUE(dib) << f.Name;
         const std::size_t stride = RowBytes(width, f.Format.BitCount);
         auto* bytes = static_cast<std::uint8_t*>(bits);
         for (std::size_t i = 0; i < stride * height; ++i)
             bytes[i] = static_cast<std::uint8_t>(random());
-        HGDIOBJ old = SelectObject(dc, dib);
+        const TSelection selected(dc.get(), dib.get());
         const TPixelCodec codec(f.Format);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const std::uint32_t raw = ReadRawPixel(bytes + y * stride, x, f.Format.BitCount);
-                ASSERT_EQ(codec.ColorOf(raw), GetPixel(dc, x, y))
+                ASSERT_EQ(codec.ColorOf(raw), GetPixel(dc.get(), x, y))
                     << f.Name << " raw " << std::hex << raw;
             }
-        SelectObject(dc, old);
-        DeleteObject(dib);
     }
-    DeleteDC(dc);
 }
 
 } // namespace

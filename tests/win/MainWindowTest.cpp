@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Main.h"
+#include "MainMenu.h"
 #include "TestImages.h"
+#include "TestPicture.h"
 #include "WindowTesting.h"
 #include "base/Errors.h"
 #include "image/MarginTrim.h"
@@ -19,15 +21,12 @@
 
 namespace {
 
-// A white picture with a black block inside, which trims to the block.
-TBitmap Framed(int width, int height, RECT block) {
-    TBitmap image;
-    image.SetWidth(width);
-    image.SetHeight(height);
-    for (int y = block.top; y < block.bottom; ++y)
-        for (int x = block.left; x < block.right; ++x) image.SetPixel(x, y, RgbColor(0, 0, 0));
-    image.SetPixel(block.left, block.top, RgbColor(200, 10, 10));
-    return image;
+constexpr ColorValue red = RgbColor(200, 10, 10);
+
+// A white picture with a black block inside, which trims to the block; the
+// block's first pixel is red, to show which way round it came.
+TBitmap Framed(int width, int height, TArea block) {
+    return TTestPicture(width, height).Rect(block, clBlack).Dot(block.Left, block.Top, red);
 }
 
 class MainWindow : public testing::Test {
@@ -56,13 +55,13 @@ protected:
 const std::regex elapsed("[0-9]+(\\.[0-9]+)?秒かかりました");
 
 TEST_F(MainWindow, StartsWithTheClipboardsBitmapTrimmedAndBothReadouts) {
-    PutBitmapOnClipboard(DibSectionOf(Framed(90, 60, {10, 5, 42, 21})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(90, 60, {10, 5, 32, 16})));
     Start();
     EXPECT_EQ(OrvanePreviewWindow, Window.get());
     ASSERT_TRUE(Window->ShowImage().HasPicture());
     EXPECT_EQ(Window->ShowImage().Width(), 32);
     EXPECT_EQ(Window->ShowImage().Height(), 16);
-    EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), RgbColor(200, 10, 10));
+    EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), red);
     EXPECT_EQ(Panel(1), "16×32");
     EXPECT_TRUE(std::regex_match(Panel(0), elapsed)) << Panel(0);
     EXPECT_TRUE(IsWindowVisible(Window->Handle()));
@@ -99,7 +98,7 @@ TEST_F(MainWindow, HasTheSizeAndCaptionOfItsSettings) {
 }
 
 TEST_F(MainWindow, VWithoutABitmapAlertsAndChangesNothing) {
-    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 13, 9})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 10, 5})));
     Start();
     const std::string before0 = Panel(0), before1 = Panel(1);
     EmptyTheClipboard();
@@ -119,7 +118,7 @@ TEST_F(MainWindow, VWithoutABitmapAlertsAndChangesNothing) {
 
 TEST_F(MainWindow, VTakesANewBitmapFromTheClipboard) {
     Start();
-    PutBitmapOnClipboard(DibSectionOf(Framed(50, 50, {5, 5, 25, 15})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(50, 50, {5, 5, 20, 10})));
     PressKey(Window->Handle(), 'V');
     EXPECT_EQ(Panel(1), "10×20");
 }
@@ -138,39 +137,57 @@ TEST_F(MainWindow, ShortcutsWithModifiersDoNothing) {
 }
 
 // Once closed, the window is nobody's: the loop translates no shortcuts for
-// it and a stopwatch finds no status bar.
+// it and a stopwatch finds no status bar. The bar, destroyed with it, has
+// let go of its handle, which may soon name another window.
 TEST_F(MainWindow, AltF4ClosesAndTheWindowIsForgotten) {
     Start();
     ASSERT_EQ(Application.MainWindow(), Window->Handle());
+    const HWND bar = Window->StatusBar().Handle();
     PressKey(Window->Handle(), VK_F4, {VK_MENU});
     EXPECT_FALSE(IsWindow(Window->Handle()));
+    EXPECT_FALSE(IsWindow(bar));
+    EXPECT_EQ(Window->StatusBar().Handle(), nullptr);
     EXPECT_EQ(Application.MainWindow(), nullptr);
     EXPECT_EQ(Application.Shortcuts(), nullptr);
     EXPECT_EQ(OrvanePreviewWindow, nullptr);
     { const TWaitTest stopwatch; }
 }
 
-// The menu as the window shows it, one line an item, submenus indented.
+// The name of the row behind a menu item or shortcut.
+std::string RowName(UINT id) {
+    const TMenuItem* row = MenuItemOf(static_cast<WORD>(id));
+    return row ? row->Name : "(no row)";
+}
+
+// The menu as the window shows it, one line an item: the name of its row
+// and its caption, submenus indented.
 void ListMenu(HMENU menu, const std::string& indent, std::vector<std::string>& lines) {
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
         wchar_t caption[128] = {};
         MENUITEMINFOW item{};
         item.cbSize = sizeof item;
-        item.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_SUBMENU;
+        item.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_SUBMENU | MIIM_ID;
         item.dwTypeData = caption;
         item.cch = std::size(caption);
         ASSERT_TRUE(GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item));
-        lines.push_back(indent + (item.fType & MFT_SEPARATOR ? "-" : Narrow(caption)));
+        lines.push_back(indent + RowName(item.wID) + " " +
+                        (item.fType & MFT_SEPARATOR ? "-" : Narrow(caption)));
         if (item.hSubMenu) ListMenu(item.hSubMenu, indent + "  ", lines);
     }
 }
 
-// The command ids of the items of a submenu, in order.
-std::vector<WORD> CommandsOf(HMENU menu) {
-    std::vector<WORD> ids;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i)
-        ids.push_back(static_cast<WORD>(GetMenuItemID(menu, i)));
-    return ids;
+// The id of the menu item whose row has this name, found in the menu the
+// window shows; 0 when it shows none.
+UINT ItemNamed(HMENU menu, const std::string& name) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_ID | MIIM_SUBMENU;
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item)) continue;
+        if (RowName(item.wID) == name) return item.wID;
+        if (const UINT found = item.hSubMenu ? ItemNamed(item.hSubMenu, name) : 0) return found;
+    }
+    return 0;
 }
 
 TEST_F(MainWindow, TheMenuHasItsItemsInOrderWithTheirShortcuts) {
@@ -178,26 +195,27 @@ TEST_F(MainWindow, TheMenuHasItsItemsInOrderWithTheirShortcuts) {
     std::vector<std::string> lines;
     ListMenu(GetMenu(Window->Handle()), "", lines);
     const std::vector<std::string> expected = {
-        "ファイル(&F)",
-        "  開く(&O)\tO",
-        "  クリップボードを再検査(&R)\tV",
-        "  -",
-        "  保存(&S)\tS",
-        "  クリップボードにコピー(&C)\tC",
-        "  -",
-        "  終了(&E)\tAlt+F4",
-        "編集(&E)",
-        "  周囲に余白を作る（&M）",
-        "    &16*16",
-        "    &32*32",
-        "    &48*48",
-        "    &64*64",
-        "    12&8*128",
-        "    大きいほうに合わせる(&R)",
+        "FileMenu ファイル(&F)",
+        "  OpenBitmap 開く(&O)\tO",
+        "  RecheckClipboard クリップボードを再検査(&R)\tV",
+        "  N1 -",
+        "  SaveAs 保存(&S)\tS",
+        "  SendToClipboard クリップボードにコピー(&C)\tC",
+        "  N2 -",
+        "  ExitApp 終了(&E)\tAlt+F4",
+        "EditMenu 編集(&E)",
+        "  MakeSpaceMenu 周囲に余白を作る（&M）",
+        "    MakeSpace1 &16*16",
+        "    MakeSpace2 &32*32",
+        "    MakeSpace3 &48*48",
+        "    MakeSpace4 &64*64",
+        "    MakeSpace5 12&8*128",
+        "    SameRarge 大きいほうに合わせる(&R)",
     };
     EXPECT_EQ(lines, expected);
 
-    // Each shortcut sends the command of the item whose caption names it.
+    // Each shortcut sends the command of its item, and the item's caption
+    // names it.
     std::vector<ACCEL> keys(16);
     keys.resize(static_cast<std::size_t>(CopyAcceleratorTableW(Application.Shortcuts(), keys.data(),
                                                                static_cast<int>(keys.size()))));
@@ -206,33 +224,36 @@ TEST_F(MainWindow, TheMenuHasItsItemsInOrderWithTheirShortcuts) {
         wchar_t caption[128] = {};
         GetMenuStringW(GetMenu(Window->Handle()), key.cmd, caption, std::size(caption),
                        MF_BYCOMMAND);
+        const std::string name = Narrow(caption);
         shortcuts.push_back(std::to_string(key.fVirt) + " " + std::to_string(key.key) + " " +
-                            Narrow(caption));
+                            RowName(key.cmd) + " " + name.substr(name.find('\t') + 1));
     }
     std::sort(shortcuts.begin(), shortcuts.end());
     const std::string letter = std::to_string(FVIRTKEY) + " ";
     const std::string alt = std::to_string(FVIRTKEY | FALT) + " ";
     std::vector<std::string> expectedShortcuts = {
-        letter + "67 クリップボードにコピー(&C)\tC", letter + "79 開く(&O)\tO",
-        letter + "83 保存(&S)\tS", letter + "86 クリップボードを再検査(&R)\tV",
-        alt + "115 終了(&E)\tAlt+F4"};
+        letter + "67 SendToClipboard C", letter + "79 OpenBitmap O", letter + "83 SaveAs S",
+        letter + "86 RecheckClipboard V", alt + "115 ExitApp Alt+F4"};
     std::sort(expectedShortcuts.begin(), expectedShortcuts.end());
     EXPECT_EQ(shortcuts, expectedShortcuts);
 }
 
-// The canvas items reach their handler with their own side; the last one
+// The canvas items reach their handler with their own side; SameRarge
 // takes the picture's longer side.
 TEST_F(MainWindow, TheCanvasItemsCentreOnTheirOwnSide) {
-    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 8, 7})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 5, 3})));
     Start();
-    HMENU edit = GetSubMenu(GetMenu(Window->Handle()), 1);
-    const std::vector<WORD> canvases = CommandsOf(GetSubMenu(edit, 0));
-    ASSERT_EQ(canvases.size(), 6u);
-    const int sides[] = {16, 32, 48, 64, 128, 128};
-    for (std::size_t i = 0; i < canvases.size(); ++i) {
-        SendMessageW(Window->Handle(), WM_COMMAND, canvases[i], 0);
-        EXPECT_EQ(Window->ShowImage().Width(), sides[i]) << i;
-        EXPECT_EQ(Window->ShowImage().Height(), sides[i]) << i;
+    for (const auto& [name, side] : {std::pair{"SameRarge", 5},
+                                     {"MakeSpace1", 16},
+                                     {"MakeSpace2", 32},
+                                     {"MakeSpace3", 48},
+                                     {"MakeSpace4", 64},
+                                     {"MakeSpace5", 128}}) {
+        const UINT id = ItemNamed(GetMenu(Window->Handle()), name);
+        ASSERT_NE(id, 0u) << name;
+        SendMessageW(Window->Handle(), WM_COMMAND, id, 0);
+        EXPECT_EQ(Window->ShowImage().Width(), side) << name;
+        EXPECT_EQ(Window->ShowImage().Height(), side) << name;
     }
 }
 
@@ -242,7 +263,7 @@ TEST_F(MainWindow, ALargePictureBringsScrollBarsAndTheWindowKeepsItsSize) {
     GetWindowRect(Window->Handle(), &before);
     EXPECT_FALSE(HasScrollBar(WS_HSCROLL));
     EXPECT_FALSE(HasScrollBar(WS_VSCROLL));
-    PutBitmapOnClipboard(DibSectionOf(Framed(700, 500, {1, 1, 600, 400})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(700, 500, {1, 1, 599, 399})));
     PressKey(Window->Handle(), 'V');
     EXPECT_TRUE(HasScrollBar(WS_HSCROLL));
     EXPECT_TRUE(HasScrollBar(WS_VSCROLL));
@@ -256,7 +277,7 @@ TEST_F(MainWindow, ALargePictureBringsScrollBarsAndTheWindowKeepsItsSize) {
 // the shortcuts' (V still takes the clipboard).
 TEST_F(MainWindow, TheKeyboardAndTheWheelScrollALargePicture) {
     Start();
-    PutBitmapOnClipboard(DibSectionOf(Framed(1500, 1400, {1, 1, 1400, 1300})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(1500, 1400, {1, 1, 1399, 1299})));
     PressKey(Window->Handle(), 'V');
     ASSERT_EQ(Window->ShowImage().Width(), 1399);
     SCROLLINFO vertical{sizeof vertical, SIF_ALL, 0, 0, 0, 0, 0};
@@ -291,7 +312,7 @@ TEST_F(MainWindow, TheKeyboardAndTheWheelScrollALargePicture) {
     EXPECT_LE(horizontal.nPage, 1399u); // the picture really is wider than the view
 
     // A picture that fits does not move at all.
-    PutBitmapOnClipboard(DibSectionOf(Framed(30, 30, {1, 1, 20, 20})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(30, 30, {1, 1, 19, 19})));
     PressKey(Window->Handle(), 'V');
     for (const UINT key : {VK_NEXT, VK_END, VK_RIGHT, VK_DOWN}) PressKey(Window->Handle(), key);
     EXPECT_EQ(Window->ScrollPosition().x, 0);
@@ -328,14 +349,7 @@ std::vector<std::uint32_t> ClientPixels(HWND window, bool onScreen) {
 TEST_F(MainWindow, AScrolledWindowMadeLargerShowsThePictureWhole) {
     Start();
     const int width = 700, height = 500;
-    TBitmap picture;
-    picture.SetWidth(width);
-    picture.SetHeight(height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.SetPixel(x, y,
-                             RgbColor(uint8_t(x % 251), uint8_t(y % 241), uint8_t(x + 3 * y)));
-    PutBitmapOnClipboard(DibSectionOf(picture));
+    PutBitmapOnClipboard(DibSectionOf(TTestPicture(width, height).Numbered()));
     PressKey(Window->Handle(), 'V');
     ASSERT_EQ(Window->ShowImage().Width(), width);
     SendMessageW(Window->Handle(), WM_HSCROLL, SB_BOTTOM, 0);
@@ -380,12 +394,9 @@ TEST_F(MainWindow, APictureAsHighAsTheRoomBelowTheBarNeedsOnlyAVerticalBar) {
 }
 
 TEST_F(MainWindow, AnAllMarginPictureReportsItsOwnSize) {
-    PutBitmapOnClipboard(DibSectionOf(Framed(30, 20, {4, 4, 14, 9})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(30, 20, {4, 4, 10, 5})));
     Start();
-    TBitmap blank;
-    blank.SetWidth(30);
-    blank.SetHeight(20);
-    PutBitmapOnClipboard(DibSectionOf(blank));
+    PutBitmapOnClipboard(DibSectionOf(TTestPicture(30, 20)));
     PressKey(Window->Handle(), 'V');
     EXPECT_TRUE(Window->ShowImage().HasPicture());
     EXPECT_TRUE(Window->ShowImage().Picture().Empty());
@@ -393,28 +404,26 @@ TEST_F(MainWindow, AnAllMarginPictureReportsItsOwnSize) {
 }
 
 TEST_F(MainWindow, EightBitClipboardSectionsKeepTheirTable) {
-    const TPixelFormat format =
-        IndexedFormat(8, {clWhite, RgbColor(10, 20, 30), RgbColor(1, 2, 3)});
-    TBitmap image(format, 20, 10);
-    for (int x = 4; x < 9; ++x) SetRaw(image, x, 3, 1);
-    SetRaw(image, 4, 3, 2);
-    PutBitmapOnClipboard(DibSectionOf(image));
+    const ColorValue blue = RgbColor(10, 20, 30), nearBlack = RgbColor(1, 2, 3);
+    const TPixelFormat format = IndexedFormat(8, {clWhite, blue, nearBlack});
+    PutBitmapOnClipboard(
+        DibSectionOf(TTestPicture(20, 10, format).Rect({4, 3, 5, 1}, blue).Dot(4, 3, nearBlack)));
     Start();
     ASSERT_TRUE(Window->ShowImage().HasPicture());
     const TBitmap& shown = Window->ShowImage().Picture();
     EXPECT_EQ(shown.Format().BitCount, 8);
-    // GDI may report the table in full (Wine does: 256 entries), the ones
-    // past the section's own black.
+    // GDI may report the table in full (Wine gives 256 entries), black past
+    // the section's own.
     const auto& table = shown.Format().ColorTable;
     ASSERT_GE(table.size(), format.ColorTable.size());
     EXPECT_TRUE(std::equal(format.ColorTable.begin(), format.ColorTable.end(), table.begin()));
     EXPECT_EQ(Panel(1), "1×5");
-    EXPECT_EQ(shown.Pixel(0, 0), RgbColor(1, 2, 3));
-    EXPECT_EQ(shown.Pixel(4, 0), RgbColor(10, 20, 30));
+    EXPECT_EQ(shown.Pixel(0, 0), nearBlack);
+    EXPECT_EQ(shown.Pixel(4, 0), blue);
 }
 
 TEST_F(MainWindow, DeviceBitmapsBecomeThirtyTwoBitPictures) {
-    PutBitmapOnClipboard(DeviceBitmapOf(Framed(30, 20, {2, 3, 12, 8})).release());
+    PutBitmapOnClipboard(DeviceBitmapOf(Framed(30, 20, {2, 3, 10, 5})));
     Start();
     ASSERT_TRUE(Window->ShowImage().HasPicture());
     EXPECT_EQ(Window->ShowImage().Picture().Format().BitCount, 32);
@@ -422,7 +431,7 @@ TEST_F(MainWindow, DeviceBitmapsBecomeThirtyTwoBitPictures) {
 }
 
 TEST_F(MainWindow, AClipboardHeldByAnotherProgramIsAnErrorAndChangesNothing) {
-    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 13, 9})));
+    PutBitmapOnClipboard(DibSectionOf(Framed(40, 30, {3, 4, 10, 5})));
     Start();
     const std::string before0 = Panel(0), before1 = Panel(1);
     {

@@ -13,26 +13,16 @@
 #include "Main.h"
 #include "TestFiles.h"
 #include "TestImages.h"
+#include "TestPicture.h"
 #include "WindowTesting.h"
 #include "base/Errors.h"
-#include "image/BmpStreamIo.h"
 #include "image/BmpFileIo.h"
+#include "image/BmpStreamIo.h"
 #include "platform/Application.h"
 #include "platform/FileDialogs.h"
 #include "platform/WideText.h"
 
 namespace {
-
-// Every pixel its own colour, the top-left one too, so nothing is trimmed.
-TBitmap Numbered(int width, int height) {
-    TBitmap image;
-    image.SetWidth(width);
-    image.SetHeight(height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.SetPixel(x, y, RgbColor(uint8_t(x + 1), uint8_t(y + 1), 7));
-    return image;
-}
 
 class MenuCommands : public testing::Test {
 protected:
@@ -87,7 +77,7 @@ TEST_F(MenuCommands, PresetsRefuseSmallCanvasesAndCentreOnLargerOnes) {
         {5, 3, [](auto& w) { w.MakeSpaceClick(16); }, false, 16, 6, 7},
     };
     for (const TCase& c : cases) {
-        const TBitmap picture = Numbered(c.Width, c.Height);
+        const TBitmap picture = TTestPicture(c.Width, c.Height).Numbered();
         Show(picture);
         Window->StatusBar().SetText(0, "before");
         const std::string size = Panel(1);
@@ -118,37 +108,35 @@ TEST_F(MenuCommands, PresetsRefuseSmallCanvasesAndCentreOnLargerOnes) {
 }
 
 TEST_F(MenuCommands, PresetsApplyToThePictureShownNow) {
-    Show(Numbered(20, 10));
+    Show(TTestPicture(20, 10).Numbered());
     Window->MakeSpaceClick(64);
     Window->MakeSpaceClick(128);
     const TBitmap& shown = Window->ShowImage().Picture();
     ASSERT_EQ(shown.Width(), 128);
     // The 20 x 10 picture sat at (22, 27) of the 64 canvas, which sits at (32, 32).
-    EXPECT_EQ(shown.Pixel(32 + 22, 32 + 27), RgbColor(1, 1, 7));
+    EXPECT_EQ(shown.Pixel(32 + 22, 32 + 27), NumberedColor(0, 0));
     EXPECT_EQ(shown.Pixel(32 + 21, 32 + 27), clWhite);
 }
 
 TEST_F(MenuCommands, AnEmptyPictureOnAPresetGivesAWhiteCanvas) {
-    TBitmap blank;
-    blank.SetWidth(8);
-    blank.SetHeight(8);
-    Show(blank); // all margin: an empty picture, the view keeps 33 x 21
+    Show(TTestPicture(8, 8)); // all margin: an empty picture, the view keeps 33 x 21
     Window->MakeSpaceClick(64);
     EXPECT_EQ(Colors(Window->ShowImage().Picture()), std::vector<ColorValue>(64 * 64, clWhite));
 }
 
 // However far a command gets before memory runs out, the picture shown and
 // both readouts stay as they were, and the error is one of memory. The new
-// picture has a longer colour table than the one shown, so that even taking
-// on its format needs memory, and a size readout too long to be kept inside
-// a string object.
+// picture has a longer colour table than the one shown, so that taking on
+// its format needs memory too, and a size readout long enough to need the
+// heap.
 TEST_F(MenuCommands, RunningOutOfMemoryAnywhereKeepsThePicture) {
-    TBitmap before(IndexedFormat(8, {RgbColor(1, 2, 3), RgbColor(200, 0, 0)}), 6, 4);
-    SetRaw(before, 0, 0, 1); // nothing to trim
+    const ColorValue grey = RgbColor(1, 2, 3), red = RgbColor(200, 0, 0);
+    const TBitmap before =
+        TTestPicture(6, 4, IndexedFormat(8, {grey, red})).Fill(grey).Dot(0, 0, red); // no margin
     std::vector<ColorValue> sixteen;
     for (int i = 0; i < 16; ++i) sixteen.push_back(RgbColor(uint8_t(i * 9), 50, 60));
-    TBitmap next(IndexedFormat(8, sixteen), 1200, 700);
-    SetRaw(next, 0, 0, 5);
+    const TBitmap next =
+        TTestPicture(1200, 700, IndexedFormat(8, sixteen)).Fill(sixteen[0]).Dot(0, 0, sixteen[5]);
     PutBitmapOnClipboard(DibSectionOf(next));
     const std::vector<std::pair<const char*, std::function<void()>>> commands = {
         {"trim", [&] { Window->TrimMargins(next); }},
@@ -182,7 +170,7 @@ TEST_F(MenuCommands, RunningOutOfMemoryAnywhereKeepsThePicture) {
 
 TEST_F(MenuCommands, CopyPutsADeviceBitmapAndNothingElse) {
     PutTextOnClipboard(L"古い中身");
-    const TBitmap picture = Numbered(9, 6);
+    const TBitmap picture = TTestPicture(9, 6).Numbered();
     Show(picture);
     Window->SendToClipboardClick();
     ASSERT_TRUE(OpenClipboard(nullptr));
@@ -218,7 +206,7 @@ std::vector<ColorValue> PastedColors() {
 // shown when C was pressed: after the picture changes, and after the window
 // is gone.
 TEST_F(MenuCommands, TheCopyIsThePictureShownWhenItWasMade) {
-    const TBitmap picture = Numbered(20, 10);
+    const TBitmap picture = TTestPicture(20, 10).Numbered();
     Show(picture);
     Window->SendToClipboardClick();
     Window->MakeSpaceClick(64);
@@ -228,16 +216,14 @@ TEST_F(MenuCommands, TheCopyIsThePictureShownWhenItWasMade) {
 
     Window->SendToClipboardClick(); // the 64 x 64 canvas, never asked for
     const std::vector<ColorValue> canvas = Colors(Window->ShowImage().Picture());
-    Show(Numbered(5, 5));
+    Show(TTestPicture(5, 5).Numbered());
     Window.reset();
     EXPECT_EQ(PastedColors(), canvas) << "made as the window went";
 }
 
 TEST_F(MenuCommands, CopyOfAPalettePictureCarriesItsPalette) {
-    const TPixelFormat format = IndexedFormat(8, {RgbColor(9, 9, 9), RgbColor(200, 0, 0)});
-    TBitmap picture(format, 4, 3);
-    SetRaw(picture, 2, 1, 1);
-    Show(picture);
+    const ColorValue grey = RgbColor(9, 9, 9), red = RgbColor(200, 0, 0);
+    Show(TTestPicture(4, 3, IndexedFormat(8, {grey, red})).Fill(grey).Dot(2, 1, red));
     Window->SendToClipboardClick();
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_NE(GetClipboardData(CF_BITMAP), nullptr);
@@ -250,7 +236,7 @@ TEST_F(MenuCommands, CopyOfAPalettePictureCarriesItsPalette) {
 }
 
 TEST_F(MenuCommands, CopyWithTheClipboardHeldIsAnError) {
-    Show(Numbered(4, 4));
+    Show(TTestPicture(4, 4).Numbered());
     const TClipboardHolder otherProgram;
     EXPECT_THROW(Window->SendToClipboardClick(), EClipboardError);
 }
@@ -263,9 +249,10 @@ TEST_F(MenuCommands, DialogOptionsAreAsTheProgramPassesThem) {
     EXPECT_EQ(save.Filter, filter);
     EXPECT_EQ(open.DefaultExtension, L"");
     EXPECT_EQ(save.DefaultExtension, L"bmp");
-    const DWORD common = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING | OFN_ENABLEHOOK;
-    EXPECT_EQ(open.Flags, common);
-    EXPECT_EQ(save.Flags, common | OFN_OVERWRITEPROMPT);
+    // Written out from the system's header: enable sizing 0x800000, Explorer
+    // 0x80000, enable hook 0x20, hide read-only 0x4; overwrite prompt 0x2.
+    EXPECT_EQ(open.Flags, 0x880024u);
+    EXPECT_EQ(save.Flags, 0x880026u);
     EXPECT_FALSE(open.Save);
     EXPECT_TRUE(save.Save);
 }
@@ -287,9 +274,39 @@ void ExpectPlaced(const RECT& frame, HWND owner) {
     EXPECT_NEAR(frame.top, work.top + (work.bottom - work.top - height) / 3, 1);
 }
 
+// What those options do in the real dialogs: no read-only box, a frame that
+// sizes, and the save dialog asking before it replaces a file (answered No,
+// which leaves the file and the dialog open).
+TEST_F(MenuCommands, TheDialogsHideReadOnlySizeAndAskBeforeReplacing) {
+    TScratchFolder folder;
+    const auto existing = folder / "old.bmp";
+    WriteFileBytes(existing, {1, 2, 3});
+    Show(TTestPicture(3, 3).Numbered());
+    for (const bool save : {false, true}) {
+        int answered = 0;
+        const auto boxes =
+            WatchBoxes([&] { save ? Window->SaveAsClick() : Window->OpenBitmapClick(); },
+                       [&](HWND box) {
+                           ++answered;
+                           if (answered == 1) {
+                               EXPECT_FALSE(IsWindowVisible(GetDlgItem(box, 0x410 /* chx1 */)));
+                               EXPECT_TRUE(GetWindowLongW(box, GWL_STYLE) & WS_THICKFRAME);
+                           }
+                           if (save && answered == 1)
+                               TypePath(box, existing);
+                           else if (save && answered == 2) // the question over the dialog
+                               PostMessageW(box, WM_COMMAND, IDNO, 0);
+                           else
+                               PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+                       });
+        EXPECT_EQ(boxes.size(), save ? 3u : 1u) << (save ? "save" : "open");
+    }
+    EXPECT_EQ(FileBytes(existing), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
 TEST_F(MenuCommands, OpenAndSaveThroughTheRealDialogs) {
     TScratchFolder folder;
-    const TBitmap picture = Numbered(12, 7);
+    const TBitmap picture = TTestPicture(12, 7).Numbered();
     // Any characters in a name: the wide-character dialogs and file calls.
     const std::filesystem::path source = folder.Path() / L"原稿 ü ✓.bmp";
     SaveBitmapFile(picture, source);
@@ -323,7 +340,7 @@ TEST_F(MenuCommands, OpenAndSaveInAFolderOfTwoHundredFiftyCharacters) {
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     const auto source = folder / "a.bmp";
     ASSERT_EQ(source.native().size(), 256u);
-    SaveBitmapFile(Numbered(6, 4), source);
+    SaveBitmapFile(TTestPicture(6, 4).Numbered(), source);
     WatchBoxes([&] { Window->OpenBitmapClick(); }, [&](HWND dialog) { TypePath(dialog, source); });
     EXPECT_EQ(Panel(1), "4×6");
     WatchBoxes([&] { Window->SaveAsClick(); },
@@ -349,7 +366,7 @@ TEST_F(MenuCommands, AnEmptyPictureSavesAsAnEmptyFileAndCopiesAsNothing) {
 }
 
 TEST_F(MenuCommands, CancellingADialogDoesNothing) {
-    Show(Numbered(3, 3));
+    Show(TTestPicture(3, 3).Numbered());
     const std::string before = Panel(0);
     for (const auto& command : std::vector<std::function<void()>>{
              [&] { Window->OpenBitmapClick(); }, [&] { Window->SaveAsClick(); }}) {
@@ -361,7 +378,7 @@ TEST_F(MenuCommands, CancellingADialogDoesNothing) {
 }
 
 TEST_F(MenuCommands, OpeningAFileThatDoesNotExistIsAnErrorAndKeepsThePicture) {
-    Show(Numbered(3, 3));
+    Show(TTestPicture(3, 3).Numbered());
     TScratchFolder folder;
     const auto missing = folder / "missing.bmp";
     try {

@@ -17,6 +17,7 @@
 #include "Main.h"
 #include "TestFiles.h"
 #include "TestImages.h"
+#include "TestPicture.h"
 #include "WindowTesting.h"
 #include "image/BmpFileIo.h"
 #include "platform/Application.h"
@@ -27,14 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // A white picture with a block inside whose top-left pixel is red.
-TBitmap Framed(int width, int height, RECT block, ColorValue fill = RgbColor(20, 40, 60)) {
-    TBitmap image;
-    image.SetWidth(width);
-    image.SetHeight(height);
-    for (int y = block.top; y < block.bottom; ++y)
-        for (int x = block.left; x < block.right; ++x) image.SetPixel(x, y, fill);
-    image.SetPixel(block.left, block.top, RgbColor(200, 10, 10));
-    return image;
+TBitmap Framed(int width, int height, TArea block) {
+    return TTestPicture(width, height)
+        .Rect(block, RgbColor(20, 40, 60))
+        .Dot(block.Left, block.Top, RgbColor(200, 10, 10));
 }
 
 // The drop Explorer posts: a DROPFILES block in movable global memory, the
@@ -157,7 +154,7 @@ TEST_F(DroppedFiles, TheWindowTakesDropsAndOpensTheFileTrimmed) {
     EXPECT_TRUE(GetWindowLongW(Window->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     TScratchFolder folder;
     const fs::path file = folder.Path() / L"原稿 ü ✓.bmp";
-    SaveBitmapFile(Framed(40, 30, {5, 6, 17, 13}), file);
+    SaveBitmapFile(Framed(40, 30, {5, 6, 12, 7}), file);
     EXPECT_TRUE(Drop({file}).empty());
     EXPECT_EQ(Window->ShowImage().Width(), 12);
     EXPECT_EQ(Window->ShowImage().Height(), 7);
@@ -187,8 +184,8 @@ TEST_F(DroppedFiles, EveryErrorOfTheOpenCommandReachesTheErrorDisplay) {
 
 TEST_F(DroppedFiles, OnlyTheFirstFileOfADropIsOpened) {
     TScratchFolder folder;
-    SaveBitmapFile(Framed(20, 20, {2, 2, 7, 5}), folder / "first.bmp");
-    SaveBitmapFile(Framed(20, 20, {1, 1, 12, 10}), folder / "second.bmp");
+    SaveBitmapFile(Framed(20, 20, {2, 2, 5, 3}), folder / "first.bmp");
+    SaveBitmapFile(Framed(20, 20, {1, 1, 11, 9}), folder / "second.bmp");
     EXPECT_TRUE(Drop({folder / "first.bmp", folder / "second.bmp"}).empty());
     EXPECT_EQ(Panel(1), "3×5");
     // The others are not even looked at: a missing one brings no error.
@@ -209,7 +206,7 @@ TEST_F(DroppedFiles, OnlyTheFirstFileOfADropIsOpened) {
 // own loop handles it) is given back and changes nothing.
 TEST_F(DroppedFiles, NoDropIsTakenWhileABoxIsOpen) {
     TScratchFolder folder;
-    SaveBitmapFile(Framed(20, 20, {2, 2, 7, 5}), folder / "first.bmp");
+    SaveBitmapFile(Framed(20, 20, {2, 2, 5, 3}), folder / "first.bmp");
     const HDROP drop = DropOf({folder / "first.bmp"});
     const auto boxes = WatchBoxes([&] { Window->MakeSpaceClick(1); },
                                   [&](HWND box) {
@@ -263,7 +260,7 @@ class StartedWithAFile : public testing::Test {
 protected:
     void SetUp() override {
         InitializeApplication();
-        PutBitmapOnClipboard(DibSectionOf(Framed(50, 50, {10, 10, 40, 30})));
+        PutBitmapOnClipboard(DibSectionOf(Framed(50, 50, {10, 10, 30, 20})));
     }
     void TearDown() override {
         Close();
@@ -312,7 +309,7 @@ TEST_F(StartedWithAFile, ShowsTheFilesPictureWhenFirstSeenInPlaceOfTheClipboards
     TScratchFolder folder;
     const fs::path file = folder.Path() / L"図と 余白 ✓" / L"原稿 1.bmp";
     fs::create_directory(file.parent_path());
-    SaveBitmapFile(Framed(40, 30, {5, 6, 17, 13}), file);
+    SaveBitmapFile(Framed(40, 30, {5, 6, 12, 7}), file);
     struct TCase {
         const char* Name;
         std::wstring CommandLine;
@@ -347,7 +344,7 @@ TEST_F(StartedWithAFile, OpensAPathLongerThanMaxPath) {
     }
     const fs::path file = made.back() / L"原稿 1.bmp";
     ASSERT_GT(file.wstring().size(), std::size_t(MAX_PATH));
-    SaveBitmapFile(Framed(40, 30, {5, 6, 17, 13}), file);
+    SaveBitmapFile(Framed(40, 30, {5, 6, 12, 7}), file);
     EXPECT_TRUE(Start(program + L" \"" + file.wstring() + L"\"").empty());
     EXPECT_TRUE(FirstSight.HasPicture);
     EXPECT_EQ(FirstSight.Size, "7×12");

@@ -10,6 +10,7 @@
 #include "ErrorText.h"
 #include "FileFaults.h"
 #include "TestFiles.h"
+#include "TestPicture.h"
 #include "base/FileStreams.h"
 #include "base/win32/HeldFileRetry.h"
 #include "image/BmpFileIo.h"
@@ -18,12 +19,7 @@
 namespace {
 
 TBitmap Picture(int width, int height, std::uint8_t shade) {
-    TBitmap image;
-    image.SetWidth(width);
-    image.SetHeight(height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.SetPixel(x, y, RgbColor(shade, std::uint8_t(x), 9));
-    return image;
+    return TTestPicture(width, height).Fill(RgbColor(shade, 1, 2));
 }
 
 // What the target's name holds afterwards.

@@ -12,6 +12,7 @@
 
 #include "ErrorText.h"
 #include "TestFiles.h"
+#include "TestPicture.h"
 #include "base/FileStreams.h"
 #include "image/BmpFileIo.h"
 #include "image/BmpStreamIo.h"
@@ -19,11 +20,7 @@
 namespace {
 
 TBitmap Picture(int width, int height, std::uint8_t shade) {
-    TBitmap image;
-    image.SetWidth(width);
-    image.SetHeight(height);
-    image.SetPixel(0, 0, RgbColor(shade, 1, 2));
-    return image;
+    return TTestPicture(width, height).Dot(0, 0, RgbColor(shade, 1, 2));
 }
 
 // A folder of the host's, as this side sees it.

@@ -20,24 +20,32 @@ void InitializeApplication() {
 
 namespace {
 
+// Empties the clipboard and gives it data, if any. The handle is the
+// clipboard's once this returns; until then it stays the caller's.
 void Replace(UINT format, HANDLE data) {
-    OpenClipboard(nullptr);
+    if (!OpenClipboard(nullptr)) throw std::runtime_error("the clipboard does not open");
     EmptyClipboard();
-    if (data) SetClipboardData(format, data);
+    const bool taken = !data || SetClipboardData(format, data);
     CloseClipboard();
+    if (!taken) throw std::runtime_error("the clipboard did not take the data");
 }
 
 } // namespace
 
-void PutBitmapOnClipboard(HBITMAP bitmap) {
-    Replace(CF_BITMAP, bitmap);
+void PutBitmapOnClipboard(TOwnedBitmap bitmap) {
+    Replace(CF_BITMAP, bitmap.get());
+    bitmap.release();
 }
 
 void PutTextOnClipboard(const std::wstring& text) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    Replace(CF_UNICODETEXT, memory);
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    TOwnedGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
+    void* locked = memory ? GlobalLock(memory.get()) : nullptr;
+    if (!locked) throw std::runtime_error("no memory for the clipboard's text");
+    std::memcpy(locked, text.c_str(), bytes);
+    GlobalUnlock(memory.get());
+    Replace(CF_UNICODETEXT, memory.get());
+    memory.release();
 }
 
 void EmptyTheClipboard() {
@@ -55,10 +63,11 @@ std::wstring ClipboardText() {
     return text;
 }
 
-HBITMAP DibSectionOf(const TBitmap& image) {
+TOwnedBitmap DibSectionOf(const TBitmap& image) {
     const TDibInfo info = DibInfoOf(image.Format(), image.Width(), -image.Height());
     void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(nullptr, info.Info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    TOwnedBitmap section(CreateDIBSection(nullptr, info.Info(), DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!section) throw std::runtime_error("no DIB section");
     const std::size_t stride = RowBytes(image.Width(), image.Format().BitCount);
     for (int y = 0; y < image.Height(); ++y)
         std::memcpy(static_cast<std::uint8_t*>(bits) + y * stride, image.ScanLine(y), stride);
@@ -183,14 +192,35 @@ void CALLBACK LookForBox(HWND, UINT, UINT_PTR, DWORD) {
 
 } // namespace
 
+namespace {
+
+// The watch's timer, and the watch itself, until the end of the scope: an
+// action that throws (an error the test expects) stops them too.
+class TWatching {
+public:
+    explicit TWatching(TWatch& current) : FTimer(SetTimer(nullptr, 0, 20, LookForBox)) {
+        watch = &current;
+    }
+    ~TWatching() {
+        KillTimer(nullptr, FTimer);
+        watch = nullptr;
+    }
+    TWatching(const TWatching&) = delete;
+    TWatching& operator=(const TWatching&) = delete;
+
+private:
+    UINT_PTR FTimer;
+};
+
+} // namespace
+
 std::vector<TSeenBox> WatchBoxes(const std::function<void()>& action,
                                  const std::function<void(HWND)>& answer) {
     TWatch current{{}, answer, Application.MainWindow()};
-    watch = &current;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, LookForBox);
-    action();
-    KillTimer(nullptr, timer);
-    watch = nullptr;
+    {
+        const TWatching watching(current);
+        action();
+    }
     return current.Seen;
 }
 

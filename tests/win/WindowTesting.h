@@ -18,14 +18,15 @@ using TOwnedHandle = TOwned<HANDLE, TNullHandleTraits<HANDLE, CloseHandle>>;
 // Sets up the application object once, as the program's start-up does.
 void InitializeApplication();
 
-// The clipboard holding only this, put there by the test itself.
-void PutBitmapOnClipboard(HBITMAP bitmap);
+// The clipboard holding only this, put there by the test itself; the
+// clipboard owns the bitmap once it has taken it.
+void PutBitmapOnClipboard(TOwnedBitmap bitmap);
 void PutTextOnClipboard(const std::wstring& text);
 void EmptyTheClipboard();
 std::wstring ClipboardText();
 
 // A device-independent section with the image's format, table and pixels.
-HBITMAP DibSectionOf(const TBitmap& image);
+TOwnedBitmap DibSectionOf(const TBitmap& image);
 
 // A box of ours as the test saw it while it was open.
 struct TSeenBox {
