@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     std::FILE* out = dynamic_cast<benchmark::ConsoleReporter*>(display) ? stdout : stderr;
     if (!reporter.Seconds.empty()) std::fprintf(out, "\n");
     for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8"})
-        PrintRatio(out, reporter, trim, "Copy/Picture", "<= 1.5");
+        PrintRatio(out, reporter, trim, "Copy/Picture", "<= 0.6");
     PrintRatio(out, reporter, "TrimLiteral/Small", "Trim/Small", ">= 100");
     PrintRatio(out, reporter, "Centre/Canvas", "Fill/Canvas", "<= 1.5");
     PrintRatio(out, reporter, "Bmp/Load24", "Read/File", "<= 1.5");
