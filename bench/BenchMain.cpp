@@ -6,6 +6,11 @@
 #include <map>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 void RegisterPictureBenchmarks();
 void RegisterBmpBenchmarks();
 void RegisterPageBenchmarks();
@@ -75,6 +80,11 @@ void PrintHeld(std::FILE* out, const TRatioReporter& r, const std::string& name)
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The same bytes as the native build's: no carriage returns under Wine.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterPictureBenchmarks();
