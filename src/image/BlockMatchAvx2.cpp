@@ -7,7 +7,8 @@
 // Only this function is built for AVX2, and only called where the processor
 // has it. It is a leaf that reads unaligned through pointers and keeps its
 // vectors in registers: 32-bit Windows aligns the stack to 4 bytes only, and
-// the compiler does not reliably realign it for 32-byte vectors spilled there.
+// the compiler does not reliably realign it for 32-byte vectors spilled there
+// (the 32-bit build's code of this function touches the stack with none).
 // The macro keeps the loads inside this function's own AVX2 code.
 #define ORVANE_LOAD(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
 
