@@ -6,6 +6,11 @@
 #include <map>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 void RegisterPictureBenchmarks();
 void RegisterBmpBenchmarks();
 void RegisterPageBenchmarks();
@@ -75,6 +80,11 @@ void PrintHeld(std::FILE* out, const TRatioReporter& r, const std::string& name)
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The same bytes as the native build's: no carriage returns under Wine.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterPictureBenchmarks();
@@ -89,7 +99,7 @@ int main(int argc, char** argv) {
     std::FILE* out = dynamic_cast<benchmark::ConsoleReporter*>(display) ? stdout : stderr;
     if (!reporter.Seconds.empty()) std::fprintf(out, "\n");
     for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8"})
-        PrintRatio(out, reporter, trim, "Copy/Picture", "<= 1.5");
+        PrintRatio(out, reporter, trim, "Copy/Picture", "<= 0.6");
     PrintRatio(out, reporter, "TrimLiteral/Small", "Trim/Small", ">= 100");
     PrintRatio(out, reporter, "Centre/Canvas", "Fill/Canvas", "<= 1.5");
     PrintRatio(out, reporter, "Bmp/Load24", "Read/File", "<= 1.5");

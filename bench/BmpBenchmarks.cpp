@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <memory>
 #include <random>
-#include <unistd.h>
 
 #include "AllocationCounter.h"
-#include "image/BmpStreamIo.h"
+#include "BenchFiles.h"
 #include "image/BmpFileIo.h"
+#include "image/BmpStreamIo.h"
 #include "image/MarginTrim.h"
 #include "image/RawPixel.h"
 
@@ -72,7 +72,7 @@ void FreadIntoBuffer(benchmark::State& state, bool freshBuffer) {
     std::memset(buffer.get(), 1, bytes);
     for (auto _ : state) {
         if (freshBuffer) buffer.reset(new std::uint8_t[bytes]);
-        FILE* file = std::fopen(path.c_str(), "rb");
+        FILE* file = OpenBenchFile(path, "rb");
         benchmark::DoNotOptimize(std::fread(buffer.get(), 1, bytes, file));
         std::fclose(file);
         benchmark::ClobberMemory();
@@ -108,7 +108,7 @@ void ReadFilePlusCopy(benchmark::State& state) {
     std::memset(buffer.get(), 1, bytes);
     std::memset(copy.get(), 1, bytes);
     for (auto _ : state) {
-        FILE* file = std::fopen(path.c_str(), "rb");
+        FILE* file = OpenBenchFile(path, "rb");
         benchmark::DoNotOptimize(std::fread(buffer.get(), 1, bytes, file));
         std::fclose(file);
         std::memcpy(copy.get(), buffer.get(), bytes);
@@ -128,9 +128,9 @@ void FwriteBuffer(benchmark::State& state, bool synced) {
     const auto buffer = std::make_unique<std::uint8_t[]>(bytes);
     std::memset(buffer.get(), 1, bytes);
     for (auto _ : state) {
-        FILE* file = std::fopen(path.c_str(), "wb");
+        FILE* file = OpenBenchFile(path, "wb");
         benchmark::DoNotOptimize(std::fwrite(buffer.get(), 1, bytes, file));
-        if (synced) std::fflush(file), fsync(fileno(file));
+        if (synced) SyncBenchFile(file);
         std::fclose(file);
     }
     std::filesystem::remove(path);

@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "image/BmpStreamIo.h"
+#include "BenchFiles.h"
 #include "image/BmpFileIo.h"
+#include "image/BmpStreamIo.h"
 #include "image/MarginTrim.h"
 #include "image/RawPixel.h"
 
@@ -53,7 +54,7 @@ void ReadPageFresh(benchmark::State& state) {
     const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
     for (auto _ : state) {
         const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[bytes]);
-        FILE* file = std::fopen(path.c_str(), "rb");
+        FILE* file = OpenBenchFile(path, "rb");
         benchmark::DoNotOptimize(std::fread(buffer.get(), 1, bytes, file));
         std::fclose(file);
         benchmark::ClobberMemory();

@@ -1,5 +1,8 @@
 #include "image/MarginTrim.h"
 
+#include <algorithm>
+#include <cstddef>
+
 TMarginScan::TMarginScan(const TBitmap& work)
     : FWork(work), FReference(work.Pixel(0, 0)), FMatch(work.Format(), FReference) {}
 
@@ -23,12 +26,35 @@ int TMarginScan::LastDifferingInRow(int y, int from, int to) const {
     return FMatch.LastDiffering(FWork.ScanLine(y), from, to);
 }
 
+namespace {
+
+// Rows read upwards one at a time each start a new stream of reads below the
+// last, which the processor's prefetching does not follow: that takes about
+// twice as long as reading forwards. So the bottom margin is read upwards in
+// runs of rows of about this size, each run forwards; at most one run more
+// than the margin is read.
+constexpr std::size_t bottomRunBytes = std::size_t{1} << 20;
+
+// The last row that is not blank, or -1.
+int LastRowNotBlank(const TBitmap& work, const TMarginScan& scan) {
+    const std::size_t rowBytes = std::max<std::size_t>(1, work.Stride());
+    const int runRows = int(std::max<std::size_t>(1, bottomRunBytes / rowBytes));
+    for (int end = work.Height(); end > 0; end -= runRows) {
+        int last = -1;
+        for (int y = std::max(0, end - runRows); y < end; ++y)
+            if (!scan.RowIsBlank(y)) last = y;
+        if (last >= 0) return last;
+    }
+    return -1;
+}
+
+} // namespace
+
 // Finds the four bounds first, reading the margin pixels row by row in memory
 // order, then crops once: the cost follows the margin, not margin x area.
 void TrimBlankMargins(TBitmap& work) {
     const TMarginScan scan(work);
-    int bottom = work.Height() - 1;
-    while (bottom >= 0 && scan.RowIsBlank(bottom)) --bottom;
+    const int bottom = LastRowNotBlank(work, scan);
     if (bottom < 0) {
         work.Crop(0, 0, 0, 0);
         return;

@@ -1,22 +1,7 @@
 #include "image/ReferenceMatch.h"
 
-#include <cstring>
-
 #include "image/PixelCodec.h"
 #include "image/RawPixel.h"
-
-namespace {
-
-// 16 bytes compared at once (SSE2 on x86; plain words where there is none).
-using TVector = std::uint64_t __attribute__((vector_size(16)));
-
-TVector LoadVector(const std::uint8_t* p) {
-    TVector v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-} // namespace
 
 TReferenceMatch::TReferenceMatch(const TPixelFormat& format, ColorValue reference)
     : FBitCount(format.BitCount) {
@@ -44,20 +29,23 @@ TReferenceMatch::TReferenceMatch(const TPixelFormat& format, ColorValue referenc
         FNoneMatch = codec.ColorOf(FReferenceRaw) != reference;
         FByPattern = true;
     }
-    // 24 bytes repeat the pattern of every bit count; a block is 48 bytes for
-    // 24 bits and 64 otherwise (three and four vectors).
-    FBlockBytes = FBitCount == 24 ? 48 : 64;
+    // 24-bit pixels repeat every three bytes, so only every three vectors;
+    // pixels of every other size fill each vector alike.
+    const TVectorPath path = ActiveVectorPath();
+    FPattern.Phases = FBitCount == 24 ? 3 : 1;
+    FBlockBytes = BlockBytes(path, FPattern.Phases);
     FBlockPixels = FBitCount > 0 ? FBlockBytes * 8 / FBitCount : 1;
+    FMatchingBlocks = BlockMatcherFor(path);
     if (!FByPattern) return;
     const int bits = FBitCount;
-    for (int bit = 0; bit < 48 * 8; bit += bits) {
+    for (int bit = 0; bit < int(FPattern.Value.size()) * 8; bit += bits) {
         for (int b = 0; b < bits; ++b) {
             // Pixels fill bytes from the top bit down below 8 bits per pixel,
             // from the low byte up at 8 and more.
             const int at = bits < 8 ? bit + (bits - 1 - b) : bit + b;
             const int byte = at / 8, shift = bits < 8 ? 7 - at % 8 : at % 8;
-            if ((FReferenceRaw >> b) & 1) FPatternValue[byte] |= std::uint8_t(1u << shift);
-            if ((FSignificant >> b) & 1) FPatternMask[byte] |= std::uint8_t(1u << shift);
+            if ((FReferenceRaw >> b) & 1) FPattern.Value[byte] |= std::uint8_t(1u << shift);
+            if ((FSignificant >> b) & 1) FPattern.Mask[byte] |= std::uint8_t(1u << shift);
         }
     }
 }
@@ -70,19 +58,7 @@ bool TReferenceMatch::Matches(const std::uint8_t* row, int x) const {
 
 bool TReferenceMatch::ByteMatches(std::uint8_t byte) const {
     if (!FByPattern) return FByteMatches[byte];
-    return !FNoneMatch && ((byte ^ FPatternValue[0]) & FPatternMask[0]) == 0;
-}
-
-bool TReferenceMatch::BlockMatches(const std::uint8_t* p) const {
-    const TVector v0 = LoadVector(FPatternValue.data()), m0 = LoadVector(FPatternMask.data());
-    const TVector v1 = LoadVector(FPatternValue.data() + 16),
-                  m1 = LoadVector(FPatternMask.data() + 16);
-    const TVector v2 = LoadVector(FPatternValue.data() + 32),
-                  m2 = LoadVector(FPatternMask.data() + 32);
-    TVector difference = ((LoadVector(p) ^ v0) & m0) | ((LoadVector(p + 16) ^ v1) & m1) |
-                         ((LoadVector(p + 32) ^ v2) & m2);
-    if (FBlockBytes == 64) difference |= (LoadVector(p + 48) ^ v0) & m0;
-    return (difference[0] | difference[1]) == 0;
+    return !FNoneMatch && ((byte ^ FPattern.Value[0]) & FPattern.Mask[0]) == 0;
 }
 
 int TReferenceMatch::FirstDiffering(const std::uint8_t* row, int from, int to) const {
@@ -96,9 +72,10 @@ int TReferenceMatch::FirstDiffering(const std::uint8_t* row, int from, int to) c
         if (!Matches(row, x)) return x;
         ++x;
     }
-    if (FByPattern) {
-        while (to - x >= FBlockPixels && BlockMatches(row + x / pixelsPerByteUnit * bytesPerUnit))
-            x += FBlockPixels;
+    if (FByPattern && to - x >= FBlockPixels) {
+        const std::size_t blocks = std::size_t((to - x) / FBlockPixels);
+        const std::uint8_t* first = row + x / pixelsPerByteUnit * bytesPerUnit;
+        x += int(FMatchingBlocks(first, FBlockBytes, blocks, FPattern)) * FBlockPixels;
     }
     if (FBitCount < 8)
         while (to - x >= pixelsPerByteUnit && ByteMatches(row[x / pixelsPerByteUnit]))
@@ -118,10 +95,10 @@ int TReferenceMatch::LastDiffering(const std::uint8_t* row, int from, int to) co
         if (!Matches(row, end - 1)) return end - 1;
         --end;
     }
-    if (FByPattern) {
-        while (end - from >= FBlockPixels &&
-               BlockMatches(row + (end - FBlockPixels) / pixelsPerByteUnit * bytesPerUnit))
-            end -= FBlockPixels;
+    if (FByPattern && end - from >= FBlockPixels) {
+        const std::size_t blocks = std::size_t((end - from) / FBlockPixels);
+        const std::uint8_t* last = row + (end - FBlockPixels) / pixelsPerByteUnit * bytesPerUnit;
+        end -= int(FMatchingBlocks(last, -FBlockBytes, blocks, FPattern)) * FBlockPixels;
     }
     if (FBitCount < 8)
         while (end - from >= pixelsPerByteUnit && ByteMatches(row[end / pixelsPerByteUnit - 1]))

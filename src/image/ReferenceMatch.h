@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "image/BlockMatch.h"
 #include "image/ColorValue.h"
 #include "image/PixelFormat.h"
 
@@ -26,20 +27,18 @@ public:
 private:
     bool Matches(const std::uint8_t* row, int x) const;
     bool ByteMatches(std::uint8_t byte) const;
-    bool BlockMatches(const std::uint8_t* p) const;
 
     int FBitCount;
     int FBlockPixels; // pixels in one block of FBlockBytes
     int FBlockBytes;
+    TBlockMatcher FMatchingBlocks;
     // Pixels compared bit-wise: (raw ^ FReferenceRaw) & FSignificant == 0.
     bool FByPattern = false;
     bool FNoneMatch = false; // no stored value has the reference colour
     std::uint32_t FReferenceRaw = 0;
     std::uint32_t FSignificant = 0;
-    // The same repeated over 24 bytes, which hold whole pixels of every bit
-    // count; blocks are made of whole repetitions.
-    std::array<std::uint8_t, 48> FPatternValue{};
-    std::array<std::uint8_t, 48> FPatternMask{};
+    // The same repeated over whole blocks.
+    TBlockPattern FPattern;
     // Indexed formats: which pixel values have the reference colour, and which
     // whole bytes hold only such values.
     std::array<bool, 256> FIndexMatches{};

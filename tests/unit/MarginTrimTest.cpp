@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 #include "LiteralTrim.h"
 #include "TestImages.h"
 #include "TestPicture.h"
+#include "image/BlockMatch.h"
 #include "image/MarginTrim.h"
+#include "image/VectorPath.h"
 
 namespace {
 
@@ -96,20 +99,35 @@ TEST(TrimBlankMargins, LeavesTheSourceOfItsCopyAlone) {
 }
 
 // The fast trim against the row-by-row passes on random pictures of every
-// format: margins of values that all read as the reference colour (two table
-// entries of one colour, bits that do not count), content of any value.
-class TrimAgainstLiteral : public testing::TestWithParam<TNamedFormat> {};
+// format, with each vector path that the processor runs: margins of values
+// that all read as the reference colour (two table entries of one colour,
+// bits that do not count), content of any value. Some pictures are a few
+// blocks of the path wide, so that runs of whole blocks, and the pixels
+// before and after them, are compared at every bit count.
+using TFormatAndPath = std::tuple<TNamedFormat, TVectorPath>;
+class TrimAgainstLiteral : public testing::TestWithParam<TFormatAndPath> {};
+
+int BlockPixels(TVectorPath path, int bitCount) {
+    return BlockBytes(path, bitCount == 24 ? 3 : 1) * 8 / bitCount;
+}
 
 TEST_P(TrimAgainstLiteral, GivesTheSamePicture) {
-    const TPixelFormat& format = GetParam().Format;
+    const TPixelFormat& format = std::get<0>(GetParam()).Format;
+    const TVectorPath path = std::get<1>(GetParam());
+    if (!VectorPathRuns(path)) GTEST_SKIP() << "the processor does not run this path";
+    const TVectorPathForTests chosen(path);
     const TPaintValues paint = PaintValuesFor(format);
     std::vector<std::uint32_t> any = paint.Reference;
     any.insert(any.end(), paint.Others.begin(), paint.Others.end());
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> side(1, 70), dots(0, 4);
+    const int wide = 3 * BlockPixels(path, format.BitCount) + 9;
+    std::uniform_int_distribution<int> side(1, 70), wideSide(1, wide), lowSide(1, 4), dots(0, 4);
     for (int round = 0; round < 150; ++round) {
-        const int width = round % 10 == 0 ? 1 : side(random);
-        const int height = round % 10 == 1 ? 1 : side(random);
+        const bool blocksWide = round % 5 == 4;
+        int width = blocksWide ? wideSide(random) : side(random);
+        int height = blocksWide ? lowSide(random) : side(random);
+        if (round % 10 == 0) width = 1;
+        if (round % 10 == 1) height = 1;
         TBitmap image = RandomImage(format, width, height, paint.Reference, random);
         // A few content pixels, or a block of noise, or nothing at all.
         if (!paint.Others.empty() && round % 7 != 6) {
@@ -132,12 +150,41 @@ TEST_P(TrimAgainstLiteral, GivesTheSamePicture) {
     }
 }
 
-std::string FormatName(const testing::TestParamInfo<TNamedFormat>& info) {
-    return info.param.Name;
+std::string FormatAndPathName(const testing::TestParamInfo<TFormatAndPath>& info) {
+    static const char* const paths[] = {"Scalar", "Sse2", "Avx2"};
+    return std::get<0>(info.param).Name + "_" + paths[int(std::get<1>(info.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, TrimAgainstLiteral, testing::ValuesIn(EveryPixelFormat()),
-                         FormatName);
+INSTANTIATE_TEST_SUITE_P(FormatsAndPaths, TrimAgainstLiteral,
+                         testing::Combine(testing::ValuesIn(EveryPixelFormat()),
+                                          testing::Values(TVectorPath::Scalar, TVectorPath::Sse2,
+                                                          TVectorPath::Avx2)),
+                         FormatAndPathName);
+
+// The bottom margin is read upwards in runs of rows of 1 MiB, each run
+// forwards: the last row with content is found wherever the content lies
+// against the runs' edges, and whichever of two such rows comes first in
+// memory.
+TEST(TrimBlankMargins, FindsTheBottomRowAcrossRunsOfRows) {
+    const int runRows = (1 << 20) / 4; // one 32-bit pixel a row
+    const int height = 2 * runRows + 7;
+    TBitmap image = Filled(1, height, white);
+    const int from = height - runRows; // the first row of the lowest run
+    // Row 0 keeps the margin colour: it is the reference.
+    const std::vector<int> rows = {1,    from - runRows - 1, from - runRows, from - 1,
+                                   from, from + 1,           height - 1};
+    for (const int upper : rows)
+        for (const int lower : rows) {
+            if (lower < upper) continue;
+            TBitmap work = image;
+            work.SetPixel(0, upper, black);
+            work.SetPixel(0, lower, red);
+            TrimBlankMargins(work);
+            ASSERT_EQ(SizeOf(work), (TSize{1, lower - upper + 1})) << upper << ", " << lower;
+            ASSERT_EQ(work.Pixel(0, work.Height() - 1), red);
+            ASSERT_EQ(work.Pixel(0, 0), upper == lower ? red : black);
+        }
+}
 
 TEST(MarginScan, BlankTestsSeeTheCurrentSizeAndTheFirstReference) {
     TBitmap image = Filled(4, 3, white);
