@@ -37,6 +37,8 @@ const char* KeptFormat(TKept kept) {
         return "ファイル %s を保存しました。元の画像は %s に残っています";
     case TKept::Unfinished:
         return "ファイル %s を作成できません。書きかけのファイル %s を削除できません";
+    case TKept::CopyLeft:
+        return "ファイル %s を保存できません。元の画像の写しが %s に残っています";
     }
     return "";
 }

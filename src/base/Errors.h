@@ -47,6 +47,8 @@ enum class TKept {
     NotRestored, // written in place, the old bytes could not be put back
     AfterSave,   // saved; the backup of the old picture could not be removed
     Unfinished,  // not saved; the unfinished new file could not be removed
+    CopyLeft,    // not saved, the target as it was; the copy of its old bytes
+                 // could not be removed
 };
 
 class EFKeptError : public EPlatformError {

@@ -17,8 +17,9 @@ std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& pa
 
 // Writes a file so that a failure never costs the file that was there: the
 // bytes go to a new file in the same folder, which takes the target's place
-// only in Commit(), once all of it is written and flushed. Without a Commit()
-// the new file is removed and the target stays as it was. (On Windows a
+// only in Commit(), once all of it is written and flushed. A save that stops
+// short is given up with Abandon(): the new file is removed and the target
+// stays as it was. (On Windows a
 // target reached through a link, in a folder that takes no new files, or that
 // may be written but not replaced, is written in place instead, its old bytes
 // first copied to a file in the temporary folder and put back on failure.)
@@ -33,9 +34,16 @@ public:
     void Write(const void* data, std::size_t count) override;
     // Flushes and puts the new file in the target's place. Raises
     // EWriteError when the flush fails, EFCreateError when the target cannot
-    // be replaced (it is then as it was), and on Windows EFKeptError where
-    // files are left under other names, which its message gives.
+    // be replaced (it is then as it was), and EFKeptError where files are
+    // left under other names, which its message gives.
     void Commit();
+    // Gives the save up, for a writer that stops short with an error of its
+    // own. Raises EFKeptError, naming the file, where a file of the save's
+    // own cannot be removed (in place: where the old bytes cannot be put
+    // back). Does nothing once the save has ended: after Commit(), and after
+    // a Write() or Commit() that failed, which give it up themselves. The destructor gives the save
+    // up as well, but cannot tell when that fails.
+    void Abandon();
 
 private:
     struct TImpl;

@@ -10,6 +10,14 @@ TBitmap LoadBitmapFile(const std::filesystem::path& path) {
 
 void SaveBitmapFile(const TBitmap& image, const std::filesystem::path& path) {
     TReplacingFile file(path);
-    WriteBitmap(image, file);
-    file.Commit();
+    try {
+        WriteBitmap(image, file);
+        file.Commit();
+    } catch (...) {
+        // Said here, while an error can still be raised: where the save
+        // cannot be undone, the user learns which file holds the old picture
+        // rather than why the writing stopped.
+        file.Abandon();
+        throw;
+    }
 }

@@ -49,7 +49,50 @@ TEST(SaveBitmapFile, PlacesThatCannotTakeAFileAreCreateErrors) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"taken"});
 }
 
+// A writer that stops short with an error of its own gives the save up: the
+// old file stays and nothing is left beside it. Once the save has ended,
+// giving it up changes nothing.
+TEST(ReplacingFile, AnAbandonedSaveLeavesTheOldFile) {
+    TScratchFolder folder;
+    const auto target = folder / "picture.bmp";
+    SaveBitmapFile(Picture(5, 4), target);
+    const std::vector<std::uint8_t> before = FileBytes(target);
+    {
+        TReplacingFile file(target);
+        file.Write("BM", 2);
+        file.Abandon();
+        file.Abandon();
+    }
+    EXPECT_EQ(FileBytes(target), before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
+    {
+        TReplacingFile file(target);
+        file.Write("BM", 2);
+        file.Commit();
+        file.Abandon();
+    }
+    EXPECT_EQ(FileBytes(target), (std::vector<std::uint8_t>{'B', 'M'}));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
+}
+
 #ifndef _WIN32
+// The new file cannot be removed (a folder stands at its name): giving the
+// save up says so and names it.
+TEST(ReplacingFile, AnAbandonedSaveNamesTheFileItCannotRemove) {
+    TScratchFolder folder;
+    const auto target = folder / "picture.bmp";
+    TReplacingFile file(target);
+    file.Write("BM", 2);
+    ASSERT_EQ(folder.Names().size(), 1u);
+    const auto unfinished = folder / folder.Names()[0];
+    std::filesystem::remove(unfinished);
+    std::filesystem::create_directories(unfinished / "inside");
+    EXPECT_EQ(ErrorOf([&] { file.Abandon(); }), "ファイル " + PathText(target) +
+                                                    " を作成できません。書きかけのファイル " +
+                                                    PathText(unfinished) + " を削除できません");
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 // A file system that fills up half-way: the process may write only so many
 // bytes into any one file.
 class TFileSizeLimit {

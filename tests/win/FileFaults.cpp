@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <new>
+#include <string_view>
 
 #include "base/win32/FileCalls.h"
 
@@ -10,6 +12,7 @@ namespace {
 struct TInjection {
     std::vector<TFileFault> Faults;
     DWORD ReparseTag;
+    std::size_t LongestName;
     TFileCalls System;
     std::map<TFileStep, int> Calls;
     std::vector<DWORD> ReplaceFlags;
@@ -28,6 +31,15 @@ const TFileFault* Fails(TFileStep step) {
     return nullptr;
 }
 
+// Whether the file system refuses the name (sets the error code).
+bool TooLong(LPCWSTR path) {
+    const std::wstring_view name =
+        std::wstring_view(path).substr(std::wstring_view(path).find_last_of(L"\\/") + 1);
+    if (injection->LongestName == 0 || name.size() <= injection->LongestName) return false;
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return true;
+}
+
 void MakeStrangersFile(LPCWSTR name) {
     const HANDLE file =
         CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -39,13 +51,17 @@ void MakeStrangersFile(LPCWSTR name) {
 
 HANDLE WINAPI Create(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                      DWORD disposition, DWORD flags, HANDLE model) {
-    if (Fails(disposition == CREATE_NEW ? TFileStep::Create : TFileStep::Open))
+    if ((disposition == CREATE_NEW && TooLong(name)) ||
+        Fails(disposition == CREATE_NEW ? TFileStep::Create : TFileStep::Open))
         return INVALID_HANDLE_VALUE;
     return injection->System.CreateFile(name, access, share, security, disposition, flags, model);
 }
 
 BOOL WINAPI Write(HANDLE file, LPCVOID data, DWORD count, LPDWORD written, LPOVERLAPPED overlap) {
-    if (Fails(TFileStep::Write)) return FALSE;
+    if (const TFileFault* fault = Fails(TFileStep::Write)) {
+        if (fault->Effect == TFaultEffect::OutOfMemory) throw std::bad_alloc();
+        return FALSE;
+    }
     return injection->System.WriteFile(file, data, count, written, overlap);
 }
 
@@ -60,6 +76,7 @@ BOOL WINAPI SetEnd(HANDLE file) {
 BOOL WINAPI Replace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
                     LPVOID exclude, LPVOID reserved) {
     injection->ReplaceFlags.push_back(flags);
+    if (TooLong(backup)) return FALSE;
     if (const TFileFault* fault = Fails(TFileStep::Replace)) {
         switch (fault->Effect) {
         case TFaultEffect::OldFileGone:
@@ -67,12 +84,14 @@ BOOL WINAPI Replace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD
             break;
         case TFaultEffect::NewFileGone:
             DeleteFileW(replacement);
+            if (fault->Error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+                MoveFileExW(replaced, backup, 0);
             break;
         case TFaultEffect::NameTaken:
             MoveFileExW(replaced, backup, 0);
             MakeStrangersFile(replaced);
             break;
-        case TFaultEffect::AsDocumented:
+        default:
             if (fault->Error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
                 MoveFileExW(replaced, backup, 0);
             break;
@@ -84,7 +103,7 @@ BOOL WINAPI Replace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD
 }
 
 BOOL WINAPI Move(LPCWSTR from, LPCWSTR to, DWORD flags) {
-    return !Fails(TFileStep::Move) && injection->System.MoveFileEx(from, to, flags);
+    return !TooLong(to) && !Fails(TFileStep::Move) && injection->System.MoveFileEx(from, to, flags);
 }
 
 BOOL WINAPI Delete(LPCWSTR name) {
@@ -119,6 +138,7 @@ BOOL WINAPI QueryInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID
 BOOL WINAPI SetInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information,
                            DWORD size) {
     if (kind == FileRenameInfo) {
+        if (TooLong(static_cast<FILE_RENAME_INFO*>(information)->FileName)) return FALSE;
         if (const TFileFault* fault = Fails(TFileStep::Rename)) {
             if (fault->Effect == TFaultEffect::NameTaken)
                 MakeStrangersFile(static_cast<FILE_RENAME_INFO*>(information)->FileName);
@@ -132,9 +152,10 @@ BOOL WINAPI SetInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID i
 
 } // namespace
 
-TInjectedFileFaults::TInjectedFileFaults(std::vector<TFileFault> faults, DWORD reparseTag) {
-    injection =
-        std::make_unique<TInjection>(TInjection{std::move(faults), reparseTag, FileCalls, {}, {}});
+TInjectedFileFaults::TInjectedFileFaults(std::vector<TFileFault> faults, DWORD reparseTag,
+                                         std::size_t longestName) {
+    injection = std::make_unique<TInjection>(
+        TInjection{std::move(faults), reparseTag, longestName, FileCalls, {}, {}});
     FileCalls = {Create,           Write,          Flush,
                  SetEnd,           Replace,        Move,
                  Delete,           Attributes,     Identity,

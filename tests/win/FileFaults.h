@@ -28,9 +28,11 @@ enum class TFileStep {
 enum class TFaultEffect {
     AsDocumented, // ReplaceFileW with 1177: the old file at the backup name; else nothing
     OldFileGone,  // ReplaceFileW: the old file removed, as the call does without a backup
-    NewFileGone,  // ReplaceFileW: the new file taken away first (by a virus scanner)
+    NewFileGone,  // ReplaceFileW: the new file taken away first (by a virus scanner);
+                  // with 1177 the old file is at the backup name as well
     NameTaken,    // ReplaceFileW with 1177, or a rename: another program made a file at
                   // the target's name meanwhile
+    OutOfMemory,  // WriteFile: memory runs out in the writer instead (std::bad_alloc)
 };
 
 // What that other program's file holds.
@@ -48,8 +50,12 @@ struct TFileFault {
 class TInjectedFileFaults {
 public:
     // reparseTag: what the reparse tag look-up answers for every file (with
-    // the reparse-point attribute); 0 for the system's answer.
-    explicit TInjectedFileFaults(std::vector<TFileFault> faults, DWORD reparseTag = 0);
+    // the reparse-point attribute); 0 for the system's answer. longestName:
+    // the most characters a name may have, as on a file system that refuses
+    // longer ones with ERROR_FILENAME_EXCED_RANGE when a file is made or
+    // named; 0 for the system's bound.
+    explicit TInjectedFileFaults(std::vector<TFileFault> faults, DWORD reparseTag = 0,
+                                 std::size_t longestName = 0);
     ~TInjectedFileFaults();
     TInjectedFileFaults(const TInjectedFileFaults&) = delete;
     TInjectedFileFaults& operator=(const TInjectedFileFaults&) = delete;

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <new>
+
 #include "ErrorText.h"
 #include "FileFaults.h"
 #include "TestFiles.h"
@@ -35,6 +37,9 @@ enum class TError {
     AfterSave,   // saved; the old picture left beside it
     Unfinished,  // not saved; the unfinished new file left beside it
     NotRestored, // written in place; the old picture left in the temporary folder
+    OldOnly,     // the new picture gone, the old one left beside the target
+    CopyLeft,    // not saved; the copy of the old picture left in the temporary folder
+    OutOfMemory, // メモリが不足しています, nothing left
 };
 
 struct TCase {
@@ -42,6 +47,9 @@ struct TCase {
     std::vector<TFileFault> Faults;
     TOutcome Outcome;
     TError Error;
+    // Where set, the folder takes names of at most so many characters, and
+    // the target's name has just as many.
+    std::size_t LongestName = 0;
 };
 
 using TBytes = std::vector<std::uint8_t>;
@@ -56,12 +64,12 @@ std::string Text(const char* format, std::vector<std::string> paths) {
     return text;
 }
 
-// The files a save of picture.bmp may leave in the temporary folder.
-std::vector<std::filesystem::path> KeepFiles() {
+// The files a save of name may leave in the temporary folder.
+std::vector<std::filesystem::path> KeepFiles(const std::string& name) {
     std::vector<std::filesystem::path> found;
     for (const auto& entry :
          std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-        if (entry.path().filename().string().rfind("picture.bmp.~", 0) == 0)
+        if (entry.path().filename().string().rfind(name + ".~", 0) == 0)
             found.push_back(entry.path());
     return found;
 }
@@ -95,6 +103,9 @@ const std::vector<TCase> replacing = {
     {"name with its suffix too long", {{Create, tooLong}}, TOutcome::New, TError::None},
     {"name too long on a share", {{Create, invalidName}}, TOutcome::New, TError::None},
     {"short name too long as well", {{Create, tooLong, -1}}, TOutcome::Old, TError::Create},
+    // The new file's name is cut to fit; the backup's must be cut as short.
+    {"folder takes only names cut short", {}, TOutcome::New, TError::None, 60},
+    {"folder takes no name with a suffix", {}, TOutcome::Old, TError::Create, 30},
     {"attributes cannot be read", {{Attributes, denied}}, TOutcome::Old, TError::Create},
     {"network fails at the look", {{Attributes, networkGone}}, TOutcome::Old, TError::Create},
     {"held while it is checked", {{Open, sharing, 3}}, TOutcome::New, TError::None},
@@ -132,6 +143,14 @@ const std::vector<TCase> replacing = {
      {{Replace, notFound, 1, 0, NewFileGone}},
      TOutcome::Old,
      TError::Create},
+    {"new file taken away, old one at the backup name",
+     {{Replace, unableToMove2, 1, 0, NewFileGone}},
+     TOutcome::Old,
+     TError::Create},
+    {"and the old one cannot be moved back",
+     {{Replace, unableToMove2, 1, 0, NewFileGone}, {Move, refused, -1}},
+     TOutcome::Nothing,
+     TError::OldOnly},
     {"permissions cannot be merged", {{Replace, denied}}, TOutcome::New, TError::None},
     {"brief sharing violation", {{Replace, sharing, 3}}, TOutcome::New, TError::None},
     {"brief refusal", {{Replace, denied, 3}}, TOutcome::New, TError::None},
@@ -144,6 +163,15 @@ const std::vector<TCase> replacing = {
      TError::AfterSave},
     {"new file cannot be deleted after a failed replace",
      {{Replace, unableToMove}, {Delete, denied, -1}},
+     TOutcome::Old,
+     TError::Unfinished},
+    // The writer itself stops short after the headers (Write 1 is the rows).
+    {"memory runs out in the writer",
+     {{Write, 0, 1, 1, OutOfMemory}},
+     TOutcome::Old,
+     TError::OutOfMemory},
+    {"and the unfinished file cannot be deleted",
+     {{Write, 0, 1, 1, OutOfMemory}, {Dispose, denied, -1}, {Delete, denied, -1}},
      TOutcome::Old,
      TError::Unfinished},
 };
@@ -174,6 +202,32 @@ const std::vector<TCase> inPlace = {
      {noNewFiles, {SetEnd, full, -1}},
      TOutcome::Unchecked,
      TError::NotRestored},
+    {"old bytes cannot be flushed, nor their copy removed",
+     {noNewFiles, {Flush, full}, {Dispose, denied, -1}, {Delete, denied, -1}},
+     TOutcome::Old,
+     TError::Unfinished},
+    {"saved, but the copy cannot be removed",
+     {noNewFiles, {Dispose, denied, -1}, {Delete, denied, -1}},
+     TOutcome::New,
+     TError::AfterSave},
+    {"full disk at a write, and the copy cannot be removed",
+     {noNewFiles, {Write, full, 1, 2}, {Dispose, denied, -1}, {Delete, denied, -1}},
+     TOutcome::Old,
+     TError::CopyLeft},
+    // The writer itself stops short after the headers (Write 1; Write 0 is
+    // the copy of the old bytes).
+    {"memory runs out in the writer",
+     {noNewFiles, {Write, 0, 1, 2, OutOfMemory}},
+     TOutcome::Old,
+     TError::OutOfMemory},
+    {"and the old bytes cannot be put back",
+     {noNewFiles, {Write, 0, 1, 2, OutOfMemory}, {Write, full, -1, 3}},
+     TOutcome::Unchecked,
+     TError::NotRestored},
+    {"and their copy cannot be removed",
+     {noNewFiles, {Write, 0, 1, 2, OutOfMemory}, {Dispose, denied, -1}, {Delete, denied, -1}},
+     TOutcome::Old,
+     TError::CopyLeft},
 };
 
 // Faults met while saving under a new name.
@@ -213,18 +267,27 @@ protected:
             for (const TCase& c : cases) {
                 SCOPED_TRACE(c.Name);
                 TScratchFolder folder;
-                const auto target = folder / "picture.bmp";
+                const std::string name = c.LongestName
+                                             ? std::string(c.LongestName - 4, 'p') + ".bmp"
+                                             : std::string("picture.bmp");
+                const auto target = folder / name;
                 if (targetThere) SaveBitmapFile(before, target);
-                const auto keptBefore = KeepFiles();
+                const auto keptBefore = KeepFiles(name);
                 std::string error;
                 {
-                    const TInjectedFileFaults faults(c.Faults);
-                    error = ErrorOf([&] { SaveBitmapFile(after, target); });
+                    const TInjectedFileFaults faults(c.Faults, 0, c.LongestName);
+                    error = ErrorOf([&] {
+                        try {
+                            SaveBitmapFile(after, target);
+                        } catch (const std::bad_alloc&) {
+                            throw EOutOfMemory(); // as the error display words it
+                        }
+                    });
                 }
                 std::vector<std::filesystem::path> left;
-                for (const std::string& name : folder.Names())
-                    if (name != "picture.bmp") left.push_back(folder / name);
-                for (const auto& kept : KeepFiles())
+                for (const std::string& other : folder.Names())
+                    if (other != name) left.push_back(folder / other);
+                for (const auto& kept : KeepFiles(name))
                     if (std::find(keptBefore.begin(), keptBefore.end(), kept) == keptBefore.end())
                         left.push_back(kept);
                 EXPECT_EQ(error,
@@ -262,8 +325,8 @@ protected:
             return std::string("(no file holds it)");
         };
         const std::string shown = PathText(target);
-        const bool nothingLeft =
-            kind == TError::None || kind == TError::Write || kind == TError::Create;
+        const bool nothingLeft = kind == TError::None || kind == TError::Write ||
+                                 kind == TError::Create || kind == TError::OutOfMemory;
         const std::size_t expectedLeft = kind == TError::Both ? 2 : nothingLeft ? 0 : 1;
         if (left.size() != expectedLeft) return std::to_string(left.size()) + " files left";
         switch (kind) {
@@ -289,6 +352,14 @@ protected:
         case TError::NotRestored:
             return Text("ファイル %s を元に戻せません。元の画像は %s にあります",
                         {shown, holding(before)});
+        case TError::OldOnly:
+            return Text("ファイル %s を置き換えられません。元の画像は %s にあります",
+                        {shown, holding(before)});
+        case TError::CopyLeft:
+            return Text("ファイル %s を保存できません。元の画像の写しが %s に残っています",
+                        {shown, holding(before)});
+        case TError::OutOfMemory:
+            return "メモリが不足しています";
         }
         return "";
     }

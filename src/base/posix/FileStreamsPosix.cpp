@@ -72,7 +72,7 @@ struct TReplacingFile::TImpl {
     std::filesystem::path Target;
     std::filesystem::path Temporary;
     TFileDescriptor File;
-    bool Committed = false;
+    bool Ended = false;
 };
 
 TReplacingFile::TReplacingFile(const std::filesystem::path& target)
@@ -90,9 +90,17 @@ TReplacingFile::TReplacingFile(const std::filesystem::path& target)
 }
 
 TReplacingFile::~TReplacingFile() {
-    if (FImpl->Committed) return;
+    if (FImpl->Ended) return;
     FImpl->File.close();
     ::unlink(FImpl->Temporary.c_str());
+}
+
+void TReplacingFile::Abandon() {
+    if (FImpl->Ended) return;
+    FImpl->Ended = true;
+    FImpl->File.close();
+    if (::unlink(FImpl->Temporary.c_str()) != 0 && errno != ENOENT)
+        throw EFKeptError(TKept::Unfinished, PathText(FImpl->Target), PathText(FImpl->Temporary));
 }
 
 void TReplacingFile::Write(const void* data, std::size_t count) {
@@ -100,15 +108,23 @@ void TReplacingFile::Write(const void* data, std::size_t count) {
     while (count > 0) {
         const ssize_t n = ::write(FImpl->File.get(), bytes, count);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw EWriteError();
+        if (n <= 0) {
+            Abandon();
+            throw EWriteError();
+        }
         bytes += n;
         count -= static_cast<std::size_t>(n);
     }
 }
 
 void TReplacingFile::Commit() {
-    if (::fsync(FImpl->File.get()) != 0 || !FImpl->File.close()) throw EWriteError();
-    if (::rename(FImpl->Temporary.c_str(), FImpl->Target.c_str()) != 0)
+    if (::fsync(FImpl->File.get()) != 0 || !FImpl->File.close()) {
+        Abandon();
+        throw EWriteError();
+    }
+    if (::rename(FImpl->Temporary.c_str(), FImpl->Target.c_str()) != 0) {
+        Abandon();
         throw EFCreateError(PathText(FImpl->Target));
-    FImpl->Committed = true;
+    }
+    FImpl->Ended = true;
 }

@@ -209,3 +209,7 @@ void TReplacingFile::Write(const void* data, std::size_t count) {
 void TReplacingFile::Commit() {
     FImpl->Save->Commit();
 }
+
+void TReplacingFile::Abandon() {
+    FImpl->Save->Abandon();
+}

@@ -18,8 +18,7 @@ bool Rewind(HANDLE file) {
 }
 
 // From where each file stands to the end of from.
-bool CopyRest(HANDLE from, HANDLE to) {
-    std::vector<std::uint8_t> block(copyBlock);
+bool CopyRest(HANDLE from, HANDLE to, std::vector<std::uint8_t>& block) {
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(from, block.data(), copyBlock, &got, nullptr)) return false;
@@ -41,7 +40,7 @@ std::wstring KeepFileBeside(const std::wstring& target) {
 
 TInPlaceSave::TInPlaceSave(const std::wstring& target, std::wstring shownPath,
                            unsigned waitMilliseconds)
-    : FShownPath(std::move(shownPath)) {
+    : FBlock(copyBlock), FShownPath(std::move(shownPath)), FWait(waitMilliseconds) {
     RetryWhileShared(
         [&] {
             FFile.reset(FileCalls.CreateFile(target.c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -58,15 +57,22 @@ void TInPlaceSave::KeepOldBytes(const std::wstring& target) {
     const std::wstring keepAt = KeepFileBeside(target);
     if (!keepAt.empty()) FKeep = CreateSibling(keepAt, GENERIC_READ | GENERIC_WRITE | DELETE);
     if (!FKeep.File.valid()) throw EFCreateError(ShownText(FShownPath));
-    if (!CopyRest(FFile.get(), FKeep.File.get()) || !FileCalls.FlushFileBuffers(FKeep.File.get()) ||
-        !Rewind(FFile.get())) {
-        Finish(true);
+    if (!CopyRest(FFile.get(), FKeep.File.get(), FBlock) ||
+        !FileCalls.FlushFileBuffers(FKeep.File.get()) || !Rewind(FFile.get())) {
+        if (!Finish(true))
+            throw EFKeptError(TKept::Unfinished, ShownText(FShownPath), ShownPath(FKeep.Name));
         throw EFCreateError(ShownText(FShownPath));
     }
 }
 
+// Only where the save was not given up explicitly (a destructor cannot
+// raise the error that would name a copy left behind).
 TInPlaceSave::~TInPlaceSave() {
     if (!FFinished) Finish(!FTouched || Restore());
+}
+
+void TInPlaceSave::Abandon() {
+    if (!FFinished) PutBack();
 }
 
 void TInPlaceSave::Write(const void* data, std::size_t count) {
@@ -86,28 +92,34 @@ void TInPlaceSave::Commit() {
         PutBack();
         throw EWriteError();
     }
-    Finish(true);
+    if (!Finish(true))
+        throw EFKeptError(TKept::AfterSave, ShownText(FShownPath), ShownPath(FKeep.Name));
 }
 
 // Every step is checked: the old bytes count as back only when all of them
 // are written, the end set after them and the file flushed.
 bool TInPlaceSave::Restore() {
     return Rewind(FFile.get()) && Rewind(FKeep.File.get()) &&
-           CopyRest(FKeep.File.get(), FFile.get()) && FileCalls.SetEndOfFile(FFile.get()) &&
+           CopyRest(FKeep.File.get(), FFile.get(), FBlock) && FileCalls.SetEndOfFile(FFile.get()) &&
            FileCalls.FlushFileBuffers(FFile.get());
 }
 
+// Where the old bytes cannot be put back, or their copy cannot be removed
+// after they were, the error names the copy.
 void TInPlaceSave::PutBack() {
-    const bool restored = Restore();
-    Finish(restored);
+    const bool restored = !FTouched || Restore();
+    const bool copyGone = Finish(restored);
     if (!restored)
         throw EFKeptError(TKept::NotRestored, ShownText(FShownPath), ShownPath(FKeep.Name));
+    if (!copyGone) throw EFKeptError(TKept::CopyLeft, ShownText(FShownPath), ShownPath(FKeep.Name));
 }
 
-// The keep file goes once the target holds whole bytes again; otherwise it
-// stays, holding the old ones.
-void TInPlaceSave::Finish(bool whole) {
+// The keep file goes once the target holds whole bytes again (through its
+// handle, else by name); otherwise it stays, holding the old ones. False
+// when it should have gone and is still there.
+bool TInPlaceSave::Finish(bool whole) {
     FFinished = true;
-    if (whole) DeleteWhenClosed(FKeep.File.get());
+    const bool marked = whole && DeleteWhenClosed(FKeep.File.get());
     FKeep.File.close();
+    return !whole || marked || DeleteWhenFree(FKeep.Name, FWait);
 }

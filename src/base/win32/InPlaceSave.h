@@ -7,7 +7,9 @@
 // that file goes only once the save or the putting back has worked.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/win32/SaveStrategy.h"
 #include "base/win32/SiblingFiles.h"
@@ -23,20 +25,27 @@ public:
     TInPlaceSave& operator=(const TInPlaceSave&) = delete;
 
     // Raises EWriteError once the old bytes are back, EFKeptError (naming
-    // the file that holds them) when they cannot be put back.
+    // the file that holds them) when they cannot be put back or their copy
+    // cannot be removed.
     void Write(const void* data, std::size_t count) override;
     // Flushes, cuts the file to the new length and flushes again; fails as
-    // Write() does.
+    // Write() does. Raises EFKeptError when saved but the copy stays.
     void Commit() override;
+    // Puts the old bytes back; raises EFKeptError as Write() does.
+    void Abandon() override;
 
 private:
     void KeepOldBytes(const std::wstring& target);
     bool Restore();
     void PutBack();
-    void Finish(bool restored);
+    bool Finish(bool restored);
 
     TFileHandle FFile;
     TNewFile FKeep;
+    // Taken at the start: putting the old bytes back needs no memory, which
+    // may be what ran out.
+    std::vector<std::uint8_t> FBlock;
     std::wstring FShownPath;
+    unsigned FWait;
     bool FTouched = false, FFinished = false;
 };

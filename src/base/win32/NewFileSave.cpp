@@ -170,7 +170,7 @@ bool TNewFileSave::RemoveNewFile() {
 }
 
 void TNewFileSave::Abandon() {
-    if (FGone) return;
+    if (FGone || FKept || FPlaced) return;
     FGone = RemoveNewFile();
     if (FGone) return;
     FKept = true;

@@ -32,6 +32,8 @@ public:
     // when it cannot take the target's place (the target is then as it
     // was), EFKeptError when files are left that the message names.
     void Commit() override;
+    // Removes the new file; raises EFKeptError, naming it, when it cannot.
+    void Abandon() override;
 
 private:
     void Place();
@@ -40,7 +42,6 @@ private:
     void RemoveBackup(bool verified);
     [[noreturn]] void Strand();
     bool RemoveNewFile();
-    void Abandon();
     std::string Shown() const;
     unsigned Wait() const;
 
