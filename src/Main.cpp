@@ -62,8 +62,7 @@ void TOrvanePreviewWindow::Build() {
 }
 
 TOrvanePreviewWindow::~TOrvanePreviewWindow() {
-    // The clipboard's last request (WM_RENDERALLFORMATS) comes while the
-    // window goes: it must find the whole object.
+    // The window's last messages (WM_DESTROY) must find the whole object.
     DestroyHandle();
     Forget();
 }
@@ -157,7 +156,8 @@ void TOrvanePreviewWindow::SaveAsClick(int) {
 
 void TOrvanePreviewWindow::SendToClipboardClick(int) {
     if (RefusedWithoutPicture()) return;
-    FCopied.Offer(Handle(), FShowImage.Picture());
+    const TWaitCursor waiting;
+    WriteClipboardBitmap(Handle(), FShowImage.Picture());
 }
 
 void TOrvanePreviewWindow::MakeSpaceClick(int tag) {
@@ -214,7 +214,6 @@ void TOrvanePreviewWindow::PaintContent(HDC dc, POINT origin, const RECT& dirty)
 
 LRESULT TOrvanePreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && HIWORD(wParam) <= 1 && HandleCommand(LOWORD(wParam))) return 0;
-    if (FCopied.HandleMessage(message, wParam)) return 0;
     if (message == WM_DESTROY) Forget();
     return TForm::HandleMessage(message, wParam, lParam);
 }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "image/Bitmap.h"
-#include "platform/ClipboardOffer.h"
 #include "platform/Form.h"
 #include "platform/GdiHandles.h"
 #include "platform/PictureView.h"
@@ -85,5 +84,4 @@ private:
     TOwnedAccelerators FShortcuts;
     TPictureView FShowImage{0, 0, 33, 21};
     TStatusBar FStatusBar;
-    TClipboardOffer FCopied;
 };

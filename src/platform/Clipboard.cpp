@@ -36,3 +36,19 @@ TBitmap ReadClipboardBitmap(HWND owner) {
     const auto palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
     return BitmapFromHandle(bitmap, palette);
 }
+
+void WriteClipboardBitmap(HWND owner, const TBitmap& image) {
+    TOwnedBitmap bitmap;
+    TOwnedPalette palette;
+    if (!image.Empty()) {
+        bitmap = DeviceBitmapOf(image);
+        palette = PaletteOf(image.Format());
+    }
+    const TClipboardSession session(owner);
+    session.Empty();
+    if (!bitmap) return;
+    // Each handle is the clipboard's once it has been placed, not before.
+    if (!SetClipboardData(CF_BITMAP, bitmap.get())) throw EOutOfResources();
+    bitmap.release();
+    if (palette && SetClipboardData(CF_PALETTE, palette.get())) palette.release();
+}

@@ -26,3 +26,11 @@ bool ClipboardHasFormat(UINT format);
 // there is one). The clipboard's own bitmap is only read. Raises
 // EClipboardError when the clipboard cannot be opened or hands out no bitmap.
 TBitmap ReadClipboardBitmap(HWND owner);
+
+// Empties the clipboard, with owner as its owner, and places a device bitmap
+// of the image (CF_BITMAP) and its palette (CF_PALETTE) when it has one; an
+// empty image leaves the clipboard empty. Both are made before the clipboard
+// is opened: a picture that cannot be made raises EOutOfResources and leaves
+// the clipboard as it was. The clipboard holds the copy from then on, so no
+// program that pastes ever waits on ours.
+void WriteClipboardBitmap(HWND owner, const TBitmap& image);

@@ -7,7 +7,9 @@
 # the readouts, and the program's peak working set over the whole road,
 # which must stay within the budget (ORVANE_PEAK_BUDGET_MB, default 2.5 x the
 # largest picture of the road); then copies the canvas and pastes it while it
-# is shown.
+# is shown. The peak comes as the canvas is made: the page (418 MB), the
+# device bitmap of the copy made at C (413 MB), which Wine's clipboard keeps
+# in the program until someone else empties it, and the canvas (605 MB).
 # Arguments: orvane.exe, clipboard_peek.exe (another program that pastes), a
 # folder for the files made.
 set -euo pipefail
@@ -43,7 +45,7 @@ expect_pixels() { # file, then x:y:"b g r" triples
 }
 
 start_program "$program"
-orvane=$(pgrep -x orvane.exe | head -n 1)
+orvane=$(program_pid)
 [ -n "$orvane" ] || fail "no orvane.exe process to measure"
 
 # The program paints nothing while it works: its window stays what it was
@@ -75,9 +77,15 @@ expect_pasted() { # width, height, then x:y:"b g r" triples
     args+=("$x" "$y")
     want+=("$colour")
   done
-  local got
-  got=$("$here/scripts/wine-exec" "$peek" "${args[@]}" 2>/dev/null | tr -d '\r') ||
-    fail "no bitmap to paste"
+  # The copy is made at C, which takes a while for a page: until then the
+  # program holds the clipboard open and the paste finds nothing.
+  local got="" _
+  for _ in $(seq 120); do
+    got=$("$here/scripts/wine-exec" "$peek" "${args[@]}" 2>/dev/null | tr -d '\r') && break
+    got=""
+    sleep 0.5
+  done
+  [ -n "$got" ] || fail "no bitmap to paste"
   [ "$got" = "$(printf '%s\n' "${want[@]}")" ] || fail "pasted: $got; wanted: ${want[*]}"
 }
 

@@ -38,6 +38,10 @@ start_program() { # orvane.exe
   sleep 0.5
 }
 
+# The process of the program's window (Wine names it in _NET_WM_PID), not
+# any orvane.exe that another test on this machine runs.
+program_pid() { xdotool getwindowpid "$window"; }
+
 # Presses key, waits for the file dialog named title and types path into it.
 type_into_dialog() { # key, title, path, what the key is
   keys "$1"

@@ -2,10 +2,12 @@
 # End to end through the menu, with keys as a user presses them: O and the
 # real open dialog, Alt+E M 3 for the 32 x 32 canvas, C and the X clipboard's
 # image/bmp read back, S and the real save dialog; then a name that does not
-# exist in the open dialog brings up the error display.
-# Arguments: orvane.exe, a folder for the files made.
+# exist in the open dialog brings up the error display. Last, the program is
+# killed, and another Windows program still pastes the copy made at C.
+# Arguments: orvane.exe, clipboard_peek.exe (another program that pastes), a
+# folder for the files made.
 set -euo pipefail
-program=$1 work=$2
+program=$1 peek=$2 work=$3
 rm -rf "$work"
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -45,4 +47,18 @@ sleep 1
 [ "$(xdotool search --onlyvisible --name '^Orvane$' | wc -l)" -gt 1 ] || fail "no error display for a missing file"
 import -window root error.png
 keys Return
+
+# The copy was placed at C, so it outlives the program. Wine clears its
+# clipboard when its last process ends: another program keeps it alive.
+"$here/scripts/wine-exec" notepad >/dev/null 2>&1 &
+pids+=($!)
+[ -n "$(wait_window 'メモ帳|Notepad' 60)" ] || fail "notepad did not start"
+kill -KILL "$(program_pid)"
+for _ in $(seq 50); do xdotool search --name '^Orvane$' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --name '^Orvane$' >/dev/null 2>&1 && fail "the program was not killed"
+pasted=$("$here/scripts/wine-exec" "$peek" 0 0 6 11 31 31 2>/dev/null | tr -d '\r') ||
+  fail "nothing to paste once the program was killed"
+# 32 x 32: white at the corners, the block's red top-left pixel at (6, 11).
+[ "$pasted" = "$(printf '32 32\n255 255 255\n0 0 255\n255 255 255')" ] ||
+  fail "pasted after the kill: $pasted"
 echo "1 passed, 0 failed"

@@ -74,5 +74,30 @@ private:
     std::thread FHolder;
 };
 
+// What another program (clipboard_peek.exe, from beside this program) got
+// when it pasted the clipboard's bitmap: its size, then "B G R" at each point.
+// This thread handles no messages while it waits, so a paste that needed an
+// answer from us would not finish.
+struct TPasted {
+    bool Finished = false; // within the time given
+    DWORD ExitCode = 0;    // 1: no bitmap to paste
+    std::string Output;
+};
+TPasted PasteInAnotherProgram(const std::vector<POINT>& points, DWORD milliseconds = 20000);
+
+// The address space taken in stretches of at least minimum bytes (reserved,
+// nothing committed) for the lifetime of the object: an allocation larger
+// than that fails then, as it does when memory runs out.
+class TAddressSpaceTaken {
+public:
+    explicit TAddressSpaceTaken(std::size_t minimum);
+    ~TAddressSpaceTaken();
+    TAddressSpaceTaken(const TAddressSpaceTaken&) = delete;
+    TAddressSpaceTaken& operator=(const TAddressSpaceTaken&) = delete;
+
+private:
+    std::vector<void*> FTaken;
+};
+
 std::string WindowText(HWND window);
 int ScreenDpi();
