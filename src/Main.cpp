@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include "MainMenu.h"
 #include "ReadoutText.h"
@@ -84,11 +86,21 @@ void TOrvanePreviewWindow::FormCreate() {
     ImportFromClipboard(true);
 }
 
+// A bitmap comes first; without one, a PNG (what a screenshot on a Linux
+// desktop gives under Wine). A PNG that cannot be decoded is no picture to
+// the silent look at start-up, as text would be, and an error on request.
 void TOrvanePreviewWindow::ImportFromClipboard(bool silent) {
     TBitmap temporary;
     if (ClipboardHasFormat(CF_BITMAP)) {
         const TWaitCursor waiting;
         temporary = ReadClipboardBitmap(Handle());
+        TrimMargins(temporary);
+    } else if (ClipboardHasFormat(PngClipboardFormat())) {
+        const TWaitCursor waiting;
+        std::optional<TBitmap> png = ReadClipboardPng(Handle());
+        if (!png && silent) return;
+        if (!png) throw UnsupportedClipboardData();
+        temporary = std::move(*png);
         TrimMargins(temporary);
     } else if (!silent) {
         ShowAlert("クリップボードにビットマップがありません。", TAlertKind::Error, 0);

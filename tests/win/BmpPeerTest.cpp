@@ -10,8 +10,8 @@
 
 #include "TestFiles.h"
 #include "base/Errors.h"
-#include "image/BmpStreamIo.h"
 #include "image/BmpFileIo.h"
+#include "image/BmpStreamIo.h"
 #include "image/ByteOrder.h"
 
 namespace {

@@ -119,6 +119,7 @@ TEST(ProgramImage, ImportsOnlyFromSystemDlls) {
         "gdi32.dll",    // bitmaps and painting
         "comctl32.dll", // the status bar
         "comdlg32.dll", // the open and save dialogs
+        "ole32.dll",    // COM, for the imaging component that decodes PNG
         "msvcrt.dll",   // the C runtime of every Windows since 2000
     };
     const TPeImage image = ReadPeImage(ProgramFile());

@@ -9,8 +9,8 @@
 #include "FileFaults.h"
 #include "TestFiles.h"
 #include "base/FileStreams.h"
-#include "image/BmpStreamIo.h"
 #include "image/BmpFileIo.h"
+#include "image/BmpStreamIo.h"
 
 namespace {
 

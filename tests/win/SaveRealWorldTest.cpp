@@ -13,8 +13,8 @@
 #include "ErrorText.h"
 #include "TestFiles.h"
 #include "base/FileStreams.h"
-#include "image/BmpStreamIo.h"
 #include "image/BmpFileIo.h"
+#include "image/BmpStreamIo.h"
 
 namespace {
 

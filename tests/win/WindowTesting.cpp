@@ -40,6 +40,22 @@ void PutTextOnClipboard(const std::wstring& text) {
     Replace(CF_UNICODETEXT, memory);
 }
 
+void PutOnClipboard(const std::vector<std::pair<UINT, std::vector<std::uint8_t>>>& formats,
+                    HBITMAP bitmap) {
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    if (bitmap) SetClipboardData(CF_BITMAP, bitmap);
+    for (const auto& [format, bytes] : formats) {
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        if (void* target = GlobalLock(memory)) {
+            std::memcpy(target, bytes.data(), bytes.size());
+            GlobalUnlock(memory);
+        }
+        SetClipboardData(format, memory);
+    }
+    CloseClipboard();
+}
+
 void EmptyTheClipboard() {
     Replace(0, nullptr);
 }

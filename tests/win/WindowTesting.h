@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -22,6 +23,9 @@ void InitializeApplication();
 void PutBitmapOnClipboard(HBITMAP bitmap);
 void PutTextOnClipboard(const std::wstring& text);
 void EmptyTheClipboard();
+// The clipboard holding only these formats, each with a copy of its bytes.
+void PutOnClipboard(const std::vector<std::pair<UINT, std::vector<std::uint8_t>>>& formats,
+                    HBITMAP bitmap = nullptr);
 std::wstring ClipboardText();
 
 // A device-independent section with the image's format, table and pixels.
