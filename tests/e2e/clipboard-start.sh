@@ -20,19 +20,8 @@ pids+=($!)
 window=$(timeout 60 xdotool search --sync --name '^Orvane$' | head -n 1)
 [ -n "$window" ] || fail "no Orvane window"
 sleep 1
-import -window "$window" window.png
-
-# The trimmed picture must appear in the window pixel for pixel: wherever
-# the window has the colour of its top-left pixel, compare the whole picture.
-corner=$(convert expected.png -crop 1x1+0+0 txt:- | awk 'NR == 2 { print $3 }')
-size=$(identify -format '%wx%h' expected.png)
-matched=""
-while IFS=, read -r x y; do
-  convert window.png -crop "$size+$x+$y" +repage candidate.png
-  differing=$(compare -metric AE candidate.png expected.png null: 2>&1 || true)
-  if [ "$differing" = 0 ]; then matched="$x,$y"; break; fi
-done < <(convert window.png txt:- | awk -v c="$corner" '$3 == c { sub(":", "", $1); print $1 }' | head -n 20)
-[ -n "$matched" ] || fail "the window does not show the trimmed picture 1:1 (see $work/window.png)"
+matched=$(window_shows expected.png) ||
+  fail "the window does not show the trimmed picture 1:1 (see $work/window.png)"
 echo "the trimmed picture is in the window at $matched"
 
 # V with text on the clipboard: the error box, closed with Enter.

@@ -48,3 +48,19 @@ type_into_dialog() { # key, title, path, what the key is
   [ -n "$(wait_window "$2")" ] || fail "${4:-$1} brought no file dialog"
   timeout 20 xdotool type --delay 10 "$(windows_path "$3")"
 }
+
+# Whether the window shows the picture 1:1 somewhere (within fuzz, 0 unless
+# given): wherever the window has the colour of the picture's top-left
+# pixel, the whole picture is compared. Prints where it is.
+window_shows() { # picture, fuzz
+  import -window "$window" window.png
+  local corner size x y differing
+  corner=$(convert "$1" -crop 1x1+0+0 txt:- | awk 'NR == 2 { print $3 }')
+  size=$(identify -format '%wx%h' "$1")
+  while IFS=, read -r x y; do
+    convert window.png -crop "$size+$x+$y" +repage candidate.png
+    differing=$(compare -fuzz "${2:-0}" -metric AE candidate.png "$1" null: 2>&1 || true)
+    if [ "$differing" = 0 ]; then echo "$x,$y"; return 0; fi
+  done < <(convert window.png txt:- | awk -v c="$corner" '$3 == c { sub(":", "", $1); print $1 }' | head -n 20)
+  return 1
+}
