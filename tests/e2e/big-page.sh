@@ -97,7 +97,7 @@ timeout 10 xdotool key Return
 echo "open the page: $(wait_readouts) s from the dialog's OK to the readouts"
 
 type_into_dialog s '^(名前を付けて保存|Save As)$' "$work/trimmed.bmp"
-keys Return
+confirm_dialog '^(名前を付けて保存|Save As)$'
 wait_file trimmed.bmp $((54 + box_width * 3 * box_height))
 expect_pixels trimmed.bmp "0:0:0 0 255" "1:0:0 0 0" "1:1:255 255 255" "8399:12299:0 0 0"
 
@@ -114,7 +114,7 @@ keys alt+e m
 timeout 10 xdotool key r
 echo "canvas: $(wait_readouts) s to the readouts"
 type_into_dialog s '^(名前を付けて保存|Save As)$' "$work/canvas.bmp"
-keys Return
+confirm_dialog '^(名前を付けて保存|Save As)$'
 wait_file canvas.bmp $((54 + canvas_bytes))
 expect_pixels canvas.bmp "1950:0:0 0 255" "10350:100:255 255 255"
 peak() { echo $(($(awk '/^VmHWM/ { print $2 }' "/proc/$orvane/status") / 1024)); }
@@ -126,7 +126,7 @@ echo "peak working set over the road: $peak_mb MiB (budget $budget_mb MiB)"
 # error display, and the canvas stays.
 python3 -c 'import struct,sys; sys.stdout.buffer.write(b"BM" + struct.pack("<IHHIIiiHHIIiiII", 0, 0, 0, 54, 40, 40000, 30000, 1, 24, 0, 0, 0, 0, 0, 0))' >huge.bmp
 type_into_dialog o '^(開く|Open)$' "$work/huge.bmp"
-keys Return
+confirm_dialog '^(開く|Open)$'
 sleep 1
 [ "$(xdotool search --onlyvisible --name '^Orvane$' | wc -l)" -gt 1 ] ||
   fail "no error display for a picture that cannot be held"

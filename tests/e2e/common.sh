@@ -42,6 +42,18 @@ start_program() { # orvane.exe
 # any orvane.exe that another test on this machine runs.
 program_pid() { xdotool getwindowpid "$window"; }
 
+# Presses Enter in the file dialog named title until it has gone: a key
+# pressed while the dialog is still busy with the name typed can be lost.
+confirm_dialog() { # title
+  for _ in 1 2 3 4 5; do
+    timeout 10 xdotool key Return || true
+    sleep 0.5
+    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+    sleep 1
+  done
+  fail "Enter did not close the dialog"
+}
+
 # Presses key, waits for the file dialog named title and types path into it.
 type_into_dialog() { # key, title, path, what the key is
   keys "$1"
