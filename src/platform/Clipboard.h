@@ -47,6 +47,7 @@ std::optional<TBitmap> ReadClipboardPng(HWND owner);
 // of the image (CF_BITMAP) and its palette (CF_PALETTE) when it has one; an
 // empty image leaves the clipboard empty. Both are made before the clipboard
 // is opened: a picture that cannot be made raises EOutOfResources and leaves
-// the clipboard as it was. The clipboard holds the copy from then on, so no
-// program that pastes ever waits on ours.
+// the clipboard as it was, as does EClipboardError when the clipboard cannot
+// be opened or emptied. The clipboard holds the copy from then on: a program
+// that pastes it never waits on this one.
 void WriteClipboardBitmap(HWND owner, const TBitmap& image);
