@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "FileArgument.h"
 #include "MainMenu.h"
@@ -67,8 +68,7 @@ void TOrvanePreviewWindow::Build() {
 }
 
 TOrvanePreviewWindow::~TOrvanePreviewWindow() {
-    // The clipboard's last request (WM_RENDERALLFORMATS) comes while the
-    // window goes: it must find the whole object.
+    // The window's last messages (WM_DESTROY) must find the whole object.
     DestroyHandle();
     Forget();
 }
@@ -129,11 +129,21 @@ void TOrvanePreviewWindow::StartUp(const wchar_t* commandLine) {
     }
 }
 
+// A bitmap comes first; without one, a PNG (what a screenshot on a Linux
+// desktop gives under Wine). A PNG that cannot be decoded is no picture to
+// the silent look at start-up, as text would be, and an error on request.
 void TOrvanePreviewWindow::ImportFromClipboard(bool silent) {
     TBitmap temporary;
     if (ClipboardHasFormat(CF_BITMAP)) {
         const TWaitCursor waiting;
         temporary = ReadClipboardBitmap(Handle());
+        TrimMargins(temporary);
+    } else if (ClipboardHasFormat(PngClipboardFormat())) {
+        const TWaitCursor waiting;
+        std::optional<TBitmap> png = ReadClipboardPng(Handle());
+        if (!png && silent) return;
+        if (!png) throw UnsupportedClipboardData();
+        temporary = std::move(*png);
         TrimMargins(temporary);
     } else if (!silent) {
         ShowAlert("クリップボードにビットマップがありません。", TAlertKind::Error, 0);
@@ -218,7 +228,8 @@ void TOrvanePreviewWindow::SaveAsClick(int) {
 
 void TOrvanePreviewWindow::SendToClipboardClick(int) {
     if (RefusedWithoutPicture()) return;
-    FCopied.Offer(Handle(), FShowImage.Picture());
+    const TWaitCursor waiting;
+    WriteClipboardBitmap(Handle(), FShowImage.Picture());
 }
 
 void TOrvanePreviewWindow::MakeSpaceClick(int tag) {
@@ -275,7 +286,6 @@ void TOrvanePreviewWindow::PaintContent(HDC dc, POINT origin, const RECT& dirty)
 
 LRESULT TOrvanePreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && HIWORD(wParam) <= 1 && HandleCommand(LOWORD(wParam))) return 0;
-    if (FCopied.HandleMessage(message, wParam)) return 0;
     if (message == WM_DROPFILES) {
         FilesDropped(reinterpret_cast<HDROP>(wParam));
         return 0;

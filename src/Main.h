@@ -11,7 +11,6 @@
 #include <string>
 
 #include "image/Bitmap.h"
-#include "platform/ClipboardOffer.h"
 #include "platform/Form.h"
 #include "platform/GdiHandles.h"
 #include "platform/PictureView.h"
@@ -98,5 +97,4 @@ private:
     TOwnedAccelerators FShortcuts;
     TPictureView FShowImage{0, 0, 33, 21};
     TStatusBar FStatusBar;
-    TClipboardOffer FCopied;
 };

@@ -15,6 +15,7 @@ void TApplication::Initialize(HINSTANCE instance) {
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                         ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    if (!FCom) FCom.emplace();
 }
 
 void TApplication::SetMainWindow(HWND window, HACCEL shortcuts) {

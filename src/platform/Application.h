@@ -5,10 +5,14 @@
 #include <windows.h>
 
 #include <exception>
+#include <optional>
 #include <string>
+
+#include "platform/ComApartment.h"
 
 class TApplication {
 public:
+    // Also starts COM on this thread (for the imaging component), once.
     void Initialize(HINSTANCE instance);
     HINSTANCE Instance() const { return FInstance; }
 
@@ -40,6 +44,7 @@ private:
     HWND ErrorOwner() const;
 
     HINSTANCE FInstance = nullptr;
+    std::optional<TComApartment> FCom;
     std::wstring FTitle;
     HWND FMainWindow = nullptr;
     HACCEL FShortcuts = nullptr;

@@ -26,6 +26,25 @@ using TOwnedGlobal = TOwned<HGLOBAL, TGlobalTraits>;
 using TOwnedMenu = TOwned<HMENU, TNullHandleTraits<HMENU, DestroyMenu>>;
 using TOwnedAccelerators = TOwned<HACCEL, TNullHandleTraits<HACCEL, DestroyAcceleratorTable>>;
 
+// Global memory's bytes, from GlobalLock to GlobalUnlock; none when it
+// cannot be locked.
+class TGlobalLock {
+public:
+    explicit TGlobalLock(HGLOBAL memory)
+        : FMemory(memory), FBytes(memory ? GlobalLock(memory) : nullptr) {}
+    ~TGlobalLock() {
+        if (FBytes) GlobalUnlock(FMemory);
+    }
+    TGlobalLock(const TGlobalLock&) = delete;
+    TGlobalLock& operator=(const TGlobalLock&) = delete;
+    const void* get() const { return FBytes; }
+    SIZE_T size() const { return FBytes ? GlobalSize(FMemory) : 0; }
+
+private:
+    HGLOBAL FMemory;
+    void* FBytes;
+};
+
 // A window's device context, from GetDC to ReleaseDC.
 class TWindowDc {
 public:

@@ -22,7 +22,7 @@ protected:
                       int x, int y, int width, int height, HWND parent, HMENU menu);
     virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Destroys the window now. A class whose handlers the last messages
-    // need (WM_RENDERALLFORMATS, WM_DESTROY) calls this in its own
+    // need (WM_DESTROY) calls this in its own
     // destructor, while the whole object is still there.
     void DestroyHandle();
 

@@ -7,7 +7,9 @@
 # the readouts, and the program's peak working set over the whole road,
 # which must stay within the budget (ORVANE_PEAK_BUDGET_MB, default 2.5 x the
 # largest picture of the road); then copies the canvas and pastes it while it
-# is shown.
+# is shown. The peak comes as the canvas is made: the page (418 MB), the
+# device bitmap of the copy made at C (413 MB), which Wine's clipboard keeps
+# in the program until someone else empties it, and the canvas (605 MB).
 # Arguments: orvane.exe, clipboard_peek.exe (another program that pastes), a
 # folder for the files made.
 set -euo pipefail
@@ -43,17 +45,8 @@ expect_pixels() { # file, then x:y:"b g r" triples
 }
 
 start_program "$program"
-# Ours is the one in this test's Wine prefix: other trees' tests on the same
-# machine may run an orvane.exe too.
-prefix=${WINEPREFIX:-$here/build/wineprefix} # as scripts/wine-exec has it
-orvane=
-for pid in $(pgrep -x orvane.exe); do
-  if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
-    orvane=$pid
-    break
-  fi
-done
-[ -n "$orvane" ] || fail "no orvane.exe process of this prefix to measure"
+orvane=$(program_pid)
+[ -n "$orvane" ] || fail "no orvane.exe process to measure"
 
 # The program paints nothing while it works: its window stays what it was
 # when the command began until the result and the readouts are in (the
@@ -84,9 +77,15 @@ expect_pasted() { # width, height, then x:y:"b g r" triples
     args+=("$x" "$y")
     want+=("$colour")
   done
-  local got
-  got=$("$here/scripts/wine-exec" "$peek" "${args[@]}" 2>/dev/null | tr -d '\r') ||
-    fail "no bitmap to paste"
+  # The copy is made at C, which takes a while for a page: until then the
+  # program holds the clipboard open and the paste finds nothing.
+  local got="" _
+  for _ in $(seq 120); do
+    got=$("$here/scripts/wine-exec" "$peek" "${args[@]}" 2>/dev/null | tr -d '\r') && break
+    got=""
+    sleep 0.5
+  done
+  [ -n "$got" ] || fail "no bitmap to paste"
   [ "$got" = "$(printf '%s\n' "${want[@]}")" ] || fail "pasted: $got; wanted: ${want[*]}"
 }
 
@@ -98,7 +97,7 @@ timeout 10 xdotool key Return
 echo "open the page: $(wait_readouts) s from the dialog's OK to the readouts"
 
 type_into_dialog s '^(名前を付けて保存|Save As)$' "$work/trimmed.bmp"
-keys Return
+confirm_dialog '^(名前を付けて保存|Save As)$'
 wait_file trimmed.bmp $((54 + box_width * 3 * box_height))
 expect_pixels trimmed.bmp "0:0:0 0 255" "1:0:0 0 0" "1:1:255 255 255" "8399:12299:0 0 0"
 
@@ -115,7 +114,7 @@ keys alt+e m
 timeout 10 xdotool key r
 echo "canvas: $(wait_readouts) s to the readouts"
 type_into_dialog s '^(名前を付けて保存|Save As)$' "$work/canvas.bmp"
-keys Return
+confirm_dialog '^(名前を付けて保存|Save As)$'
 wait_file canvas.bmp $((54 + canvas_bytes))
 expect_pixels canvas.bmp "1950:0:0 0 255" "10350:100:255 255 255"
 peak() { echo $(($(awk '/^VmHWM/ { print $2 }' "/proc/$orvane/status") / 1024)); }
@@ -127,7 +126,7 @@ echo "peak working set over the road: $peak_mb MiB (budget $budget_mb MiB)"
 # error display, and the canvas stays.
 python3 -c 'import struct,sys; sys.stdout.buffer.write(b"BM" + struct.pack("<IHHIIiiHHIIiiII", 0, 0, 0, 54, 40, 40000, 30000, 1, 24, 0, 0, 0, 0, 0, 0))' >huge.bmp
 type_into_dialog o '^(開く|Open)$' "$work/huge.bmp"
-keys Return
+confirm_dialog '^(開く|Open)$'
 sleep 1
 [ "$(xdotool search --onlyvisible --name '^Orvane$' | wc -l)" -gt 1 ] ||
   fail "no error display for a picture that cannot be held"

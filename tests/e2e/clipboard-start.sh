@@ -20,10 +20,7 @@ pids+=($!)
 window=$(timeout 60 xdotool search --sync --name '^Orvane$' | head -n 1)
 [ -n "$window" ] || fail "no Orvane window"
 sleep 1
-import -window "$window" window.png
-
-# The trimmed picture must appear in the window pixel for pixel.
-matched=$(shows_picture window.png expected.png) ||
+matched=$(window_shows expected.png) ||
   fail "the window does not show the trimmed picture 1:1 (see $work/window.png)"
 echo "the trimmed picture is in the window at $matched"
 

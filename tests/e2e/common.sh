@@ -38,6 +38,22 @@ start_program() { # orvane.exe
   sleep 0.5
 }
 
+# The process of the program's window (Wine names it in _NET_WM_PID), not
+# any orvane.exe that another test on this machine runs.
+program_pid() { xdotool getwindowpid "$window"; }
+
+# Presses Enter in the file dialog named title until it has gone: a key
+# pressed while the dialog is still busy with the name typed can be lost.
+confirm_dialog() { # title
+  for _ in 1 2 3 4 5; do
+    timeout 10 xdotool key Return || true
+    sleep 0.5
+    [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && return 0
+    sleep 1
+  done
+  fail "Enter did not close the dialog"
+}
+
 # Presses key, waits for the file dialog named title and types path into it.
 type_into_dialog() { # key, title, path, what the key is
   keys "$1"
@@ -45,20 +61,27 @@ type_into_dialog() { # key, title, path, what the key is
   timeout 20 xdotool type --delay 10 "$(windows_path "$3")"
 }
 
-# Whether the screenshot holds the picture 1:1: wherever the screenshot has
-# the colour of the picture's top-left pixel (at most the first 20 places),
-# the whole picture is compared. Prints the place found.
-shows_picture() { # screenshot, picture
+# Whether the screenshot holds the picture 1:1 (within fuzz, 0 unless
+# given): wherever the screenshot has the colour of the picture's top-left
+# pixel (at most the first 20 places), the whole picture is compared. Prints
+# the place found.
+shows_picture() { # screenshot, picture, fuzz
   local corner size x y differing
   corner=$(convert "$2" -crop 1x1+0+0 txt:- | awk 'NR == 2 { print $3 }')
   size=$(identify -format '%wx%h' "$2")
   while IFS=, read -r x y; do
     convert "$1" -crop "$size+$x+$y" +repage candidate.png
-    differing=$(compare -metric AE candidate.png "$2" null: 2>&1 || true)
+    differing=$(compare -fuzz "${3:-0}" -metric AE candidate.png "$2" null: 2>&1 || true)
     if [ "$differing" = 0 ]; then
       echo "$x,$y"
       return 0
     fi
   done < <(convert "$1" txt:- | awk -v c="$corner" '$3 == c { sub(":", "", $1); print $1 }' | head -n 20)
   return 1
+}
+
+# shows_picture on a screenshot of the program's window, kept as window.png.
+window_shows() { # picture, fuzz
+  import -window "$window" window.png
+  shows_picture window.png "$@"
 }

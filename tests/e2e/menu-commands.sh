@@ -2,17 +2,20 @@
 # End to end through the menu, with keys as a user presses them: O and the
 # real open dialog, Alt+E M 3 for the 32 x 32 canvas, C and the X clipboard's
 # image/bmp read back, S and the real save dialog; then a name that does not
-# exist in the open dialog brings up the error display.
-# Arguments: orvane.exe, a folder for the files made.
+# exist in the open dialog brings up the error display. Last, the block is
+# opened again and copied, the program is killed, and another Windows
+# program still pastes that copy.
+# Arguments: orvane.exe, clipboard_peek.exe (another program that pastes), a
+# folder for the files made.
 set -euo pipefail
-program=$1 work=$2
+program=$1 peek=$2 work=$3
 rm -rf "$work"
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # Presses key, waits for the file dialog named title, types path, Enter.
 through_dialog() { # key, title, path, what the key is
   type_into_dialog "$@"
-  keys Return
+  confirm_dialog "$2"
 }
 
 # A 20 x 10 block (its top-left pixel red) inside white margins, and what
@@ -45,4 +48,22 @@ sleep 1
 [ "$(xdotool search --onlyvisible --name '^Orvane$' | wc -l)" -gt 1 ] || fail "no error display for a missing file"
 import -window root error.png
 keys Return
+
+# A copy that nobody has pasted yet (the block opened anew, then C) was
+# placed at C, so it outlives the program. Wine clears its clipboard when
+# its last process ends: another program keeps it alive.
+through_dialog o '^(開く|Open)$' "$work/source.bmp" "O the third time"
+sleep 1
+keys c
+sleep 1
+"$here/scripts/wine-exec" notepad >/dev/null 2>&1 &
+pids+=($!)
+[ -n "$(wait_window 'メモ帳|Notepad' 60)" ] || fail "notepad did not start"
+kill -KILL "$(program_pid)"
+for _ in $(seq 50); do xdotool search --name '^Orvane$' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --name '^Orvane$' >/dev/null 2>&1 && fail "the program was not killed"
+pasted=$("$here/scripts/wine-exec" "$peek" 0 0 19 9 2>/dev/null | tr -d '\r') ||
+  fail "nothing to paste once the program was killed"
+# The 20 x 10 block: its red top-left pixel, #3366cc elsewhere.
+[ "$pasted" = "$(printf '20 10\n0 0 255\n204 102 51')" ] || fail "pasted after the kill: $pasted"
 echo "1 passed, 0 failed"

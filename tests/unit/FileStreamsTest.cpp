@@ -55,7 +55,7 @@ TEST(SaveBitmapFile, PlacesThatCannotTakeAFileAreCreateErrors) {
 TEST(ReplacingFile, AnAbandonedSaveLeavesTheOldFile) {
     TScratchFolder folder;
     const auto target = folder / "picture.bmp";
-    SaveBitmapFile(Picture(5, 4), target);
+    SaveBitmapFile(TTestPicture(5, 4).Dot(1, 1, RgbColor(9, 8, 7)), target);
     const std::vector<std::uint8_t> before = FileBytes(target);
     {
         TReplacingFile file(target);

@@ -5,10 +5,10 @@
 
 #include "TestFiles.h"
 #include "base/Errors.h"
-#include "base/win32/FileHandle.h"
 #include "base/FileStreams.h"
-#include "image/BmpStreamIo.h"
+#include "base/win32/FileHandle.h"
 #include "image/BmpFileIo.h"
+#include "image/BmpStreamIo.h"
 
 namespace {
 

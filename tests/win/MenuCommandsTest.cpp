@@ -192,33 +192,58 @@ TEST_F(MenuCommands, CopyPutsADeviceBitmapAndNothingElse) {
     CloseClipboard();
 }
 
-// The clipboard's picture as another program would paste it now.
-std::vector<ColorValue> PastedColors() {
-    std::vector<ColorValue> colors;
-    if (!OpenClipboard(nullptr)) return colors;
-    if (const auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP)))
-        colors = Colors(BitmapFromHandle(bitmap, nullptr));
-    CloseClipboard();
-    return colors;
-}
-
-// The bitmap is made only when asked for, but it is the picture that was
-// shown when C was pressed: after the picture changes, and after the window
-// is gone.
-TEST_F(MenuCommands, TheCopyIsThePictureShownWhenItWasMade) {
-    const TBitmap picture = TTestPicture(20, 10).Numbered();
-    Show(picture);
+// The copy is on the clipboard once C has returned: another program pastes
+// it while this thread handles no messages at all, and it stays the picture
+// shown at C when the picture changes and when the window goes, even with
+// the clipboard held by another program as it goes. No box comes up.
+TEST_F(MenuCommands, AnotherProgramPastesTheCopyWithoutWaitingOnUs) {
+    Show(TTestPicture(20, 10).Numbered());
     Window->SendToClipboardClick();
     Window->MakeSpaceClick(64);
     ASSERT_EQ(Window->ShowImage().Width(), 64);
-    EXPECT_EQ(PastedColors(), Colors(picture));
-    EXPECT_EQ(PastedColors(), Colors(picture)) << "asked for a second time";
+    // Blue, green, red of the corners: red x, green y, blue x + 3y.
+    const std::string copy = "20 10\n0 0 0\n46 9 19\n";
+    const TPasted pasted = PasteInAnotherProgram({{0, 0}, {19, 9}});
+    EXPECT_TRUE(pasted.Finished) << "the paste waited on this program";
+    EXPECT_EQ(pasted.ExitCode, 0u);
+    EXPECT_EQ(pasted.Output, copy);
+    EXPECT_EQ(Alerts([] { Application.ProcessMessages(); }).size(), 0u);
+    {
+        const TClipboardHolder otherProgram(TClipboardHolder::TKind::Process);
+        EXPECT_EQ(Alerts([&] { Window.reset(); }).size(), 0u) << "a box as the window went";
+    }
+    EXPECT_EQ(PasteInAnotherProgram({{0, 0}, {19, 9}}).Output, copy) << "after the window went";
+}
 
-    Window->SendToClipboardClick(); // the 64 x 64 canvas, never asked for
-    const std::vector<ColorValue> canvas = Colors(Window->ShowImage().Picture());
-    Show(TTestPicture(5, 5).Numbered());
-    Window.reset();
-    EXPECT_EQ(PastedColors(), canvas) << "made as the window went";
+// A device bitmap that cannot be made (no room left for it) is an error at
+// C, and the clipboard keeps what it had; with room again the copy is made.
+TEST_F(MenuCommands, ACopyThatCannotBeMadeIsRefusedAtC) {
+    TBitmap picture(DisplayPixelFormat(), 4096, 4096); // 64 MiB, nothing to trim
+    picture.SetPixel(0, 0, RgbColor(255, 0, 0));
+    Show(picture);
+    PutTextOnClipboard(L"古い中身");
+    const DWORD before = GetClipboardSequenceNumber();
+    std::exception_ptr error;
+    std::vector<TSeenBox> boxes;
+    {
+        const TAddressSpaceTaken taken(16 << 20);
+        try {
+            boxes = Alerts([&] { Window->SendToClipboardClick(); });
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(error) << "the copy was made without room for it";
+    EXPECT_THROW(std::rethrow_exception(error), EOutOfResources);
+    EXPECT_EQ(GetClipboardSequenceNumber(), before) << "the clipboard was touched";
+    EXPECT_EQ(ClipboardText(), L"古い中身");
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
+    ASSERT_TRUE(OpenClipboard(nullptr)) << "left open";
+    CloseClipboard();
+
+    Window->SendToClipboardClick();
+    EXPECT_EQ(PasteInAnotherProgram({{0, 0}}).Output, "4096 4096\n0 0 255\n");
 }
 
 TEST_F(MenuCommands, CopyOfAPalettePictureCarriesItsPalette) {

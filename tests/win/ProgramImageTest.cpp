@@ -120,6 +120,7 @@ TEST(ProgramImage, ImportsOnlyFromSystemDlls) {
         "comctl32.dll", // the status bar
         "comdlg32.dll", // the open and save dialogs
         "shell32.dll",  // files dropped on the window, the command line
+        "ole32.dll",    // COM, for the imaging component that decodes PNG
         "msvcrt.dll",   // the C runtime of every Windows since 2000
     };
     const TPeImage image = ReadPeImage(ProgramFile());

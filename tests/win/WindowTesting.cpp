@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "FailingAllocations.h"
 #include "platform/Application.h"
@@ -48,6 +50,30 @@ void PutTextOnClipboard(const std::wstring& text) {
     memory.release();
 }
 
+void PutOnClipboard(const std::vector<std::pair<UINT, std::vector<std::uint8_t>>>& formats,
+                    TOwnedBitmap bitmap) {
+    std::vector<TOwnedGlobal> copies;
+    for (const auto& [format, bytes] : formats) {
+        TOwnedGlobal memory(GlobalAlloc(GMEM_MOVEABLE, std::max<std::size_t>(bytes.size(), 1)));
+        void* locked = memory ? GlobalLock(memory.get()) : nullptr;
+        if (!locked) throw std::runtime_error("no memory for the clipboard's data");
+        if (!bytes.empty()) std::memcpy(locked, bytes.data(), bytes.size());
+        GlobalUnlock(memory.get());
+        copies.push_back(std::move(memory));
+    }
+    if (!OpenClipboard(nullptr)) throw std::runtime_error("the clipboard does not open");
+    EmptyClipboard();
+    bool taken = true;
+    if (bitmap && SetClipboardData(CF_BITMAP, bitmap.get())) bitmap.release();
+    else if (bitmap) taken = false;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (SetClipboardData(formats[i].first, copies[i].get())) copies[i].release();
+        else taken = false;
+    }
+    CloseClipboard();
+    if (!taken) throw std::runtime_error("the clipboard did not take the data");
+}
+
 void EmptyTheClipboard() {
     Replace(0, nullptr);
 }
@@ -83,6 +109,14 @@ std::wstring EventName(const wchar_t* what) {
            std::to_wstring(++count) + L"-" + what;
 }
 
+std::wstring BesideThisProgram(const wchar_t* name) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring program = self;
+    program.replace(program.find_last_of(L'\\') + 1, std::wstring::npos, name);
+    return program;
+}
+
 } // namespace
 
 TClipboardHolder::TClipboardHolder(TKind kind) {
@@ -104,10 +138,7 @@ TClipboardHolder::TClipboardHolder(TKind kind) {
 
 // clipboard_holder.exe, from beside this program.
 void TClipboardHolder::StartProcess(const std::wstring& opened, const std::wstring& done) {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring program = self;
-    program.replace(program.find_last_of(L'\\') + 1, std::wstring::npos, L"clipboard_holder.exe");
+    const std::wstring program = BesideThisProgram(L"clipboard_holder.exe");
     std::wstring line = L"\"" + program + L"\" " + opened + L" " + done;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -128,6 +159,57 @@ TClipboardHolder::~TClipboardHolder() {
     SetEvent(FDone.get());
     if (FHolder.joinable()) FHolder.join();
     if (FProcess) WaitForSingleObject(FProcess.get(), 30000);
+}
+
+TPasted PasteInAnotherProgram(const std::vector<POINT>& points, DWORD milliseconds) {
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE reading = nullptr, writing = nullptr;
+    if (!CreatePipe(&reading, &writing, &inherited, 0)) throw std::runtime_error("no pipe");
+    const TOwnedHandle readEnd(reading), writeEnd(writing);
+    SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
+    const std::wstring program = BesideThisProgram(L"clipboard_peek.exe");
+    std::wstring line = L"\"" + program + L"\"";
+    for (const POINT& point : points)
+        line += L" " + std::to_wstring(point.x) + L" " + std::to_wstring(point.y);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writing;
+    startup.hStdError = writing;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process))
+        throw std::runtime_error("clipboard_peek.exe does not start");
+    CloseHandle(process.hThread);
+    const TOwnedHandle peek(process.hProcess);
+    TPasted pasted;
+    pasted.Finished = WaitForSingleObject(peek.get(), milliseconds) == WAIT_OBJECT_0;
+    if (!pasted.Finished) {
+        TerminateProcess(peek.get(), 3);
+        WaitForSingleObject(peek.get(), 5000);
+    }
+    GetExitCodeProcess(peek.get(), &pasted.ExitCode);
+    DWORD waiting = 0;
+    char buffer[4096];
+    DWORD got = 0;
+    while (PeekNamedPipe(reading, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0 &&
+           ReadFile(reading, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        pasted.Output.append(buffer, got);
+    pasted.Output.erase(std::remove(pasted.Output.begin(), pasted.Output.end(), '\r'),
+                        pasted.Output.end());
+    return pasted;
+}
+
+// Asked for, largest first, rather than found by walking the map: the
+// system may hand out stretches that its map shows as reserved.
+TAddressSpaceTaken::TAddressSpaceTaken(std::size_t minimum) {
+    for (std::size_t size = std::size_t(1) << 30; size >= minimum; size /= 2)
+        while (void* taken = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+            FTaken.push_back(taken);
+}
+
+TAddressSpaceTaken::~TAddressSpaceTaken() {
+    for (void* taken : FTaken) VirtualFree(taken, 0, MEM_RELEASE);
 }
 
 std::string WindowText(HWND window) {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -23,6 +24,9 @@ void InitializeApplication();
 void PutBitmapOnClipboard(TOwnedBitmap bitmap);
 void PutTextOnClipboard(const std::wstring& text);
 void EmptyTheClipboard();
+// The clipboard holding only these formats, each with a copy of its bytes.
+void PutOnClipboard(const std::vector<std::pair<UINT, std::vector<std::uint8_t>>>& formats,
+                    TOwnedBitmap bitmap = {});
 std::wstring ClipboardText();
 
 // A device-independent section with the image's format, table and pixels.
@@ -73,6 +77,31 @@ private:
 
     TOwnedHandle FOpened, FDone, FProcess;
     std::thread FHolder;
+};
+
+// What another program (clipboard_peek.exe, from beside this program) got
+// when it pasted the clipboard's bitmap: its size, then "B G R" at each point.
+// This thread handles no messages while it waits, so a paste that needed an
+// answer from us would not finish.
+struct TPasted {
+    bool Finished = false; // within the time given
+    DWORD ExitCode = 0;    // 1: no bitmap to paste
+    std::string Output;
+};
+TPasted PasteInAnotherProgram(const std::vector<POINT>& points, DWORD milliseconds = 20000);
+
+// The address space taken in stretches of at least minimum bytes (reserved,
+// nothing committed) for the lifetime of the object: an allocation larger
+// than that fails then, as it does when memory runs out.
+class TAddressSpaceTaken {
+public:
+    explicit TAddressSpaceTaken(std::size_t minimum);
+    ~TAddressSpaceTaken();
+    TAddressSpaceTaken(const TAddressSpaceTaken&) = delete;
+    TAddressSpaceTaken& operator=(const TAddressSpaceTaken&) = delete;
+
+private:
+    std::vector<void*> FTaken;
 };
 
 std::string WindowText(HWND window);

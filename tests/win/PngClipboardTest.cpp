@@ -1,0 +1,168 @@
+// A clipboard that offers a PNG (the registered format "PNG") and no bitmap:
+// what a screenshot on a Linux desktop gives under Wine, and what some
+// Windows programs offer beside their own formats.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Main.h"
+#include "TestImages.h"
+#include "TestPng.h"
+#include "WindowTesting.h"
+#include "base/Errors.h"
+#include "platform/Application.h"
+
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+const UINT png = RegisterClipboardFormatW(L"PNG");
+
+struct TRgba {
+    std::uint8_t Red, Green, Blue, Alpha;
+};
+
+// A PNG of margin pixels with a 20 x 10 block at (7, 4) inside, whose
+// top-left pixel is corner and the rest inner.
+TBytes FramedPng(int channels, TRgba margin, TRgba corner, TRgba inner) {
+    const int width = 40, height = 30;
+    TBytes pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool inside = x >= 7 && x < 27 && y >= 4 && y < 14;
+            const TRgba p = !inside ? margin : x == 7 && y == 4 ? corner : inner;
+            pixels.insert(pixels.end(), {p.Red, p.Green, p.Blue});
+            if (channels == 4) pixels.push_back(p.Alpha);
+        }
+    return PngFile(width, height, channels, pixels);
+}
+
+class PngClipboard : public testing::Test {
+protected:
+    void SetUp() override { InitializeApplication(); }
+    void TearDown() override {
+        Window.reset();
+        Application.ProcessMessages();
+        EmptyTheClipboard();
+    }
+    // The boxes that come up while the window starts as the program starts it.
+    std::vector<TSeenBox> Start() {
+        return WatchBoxes(
+            [&] {
+                Window = std::make_unique<TOrvanePreviewWindow>();
+                Window->FormCreate();
+                Window->ShowCentred();
+                Application.ProcessMessages();
+            },
+            [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); });
+    }
+    std::string Panel(int panel) { return Window->StatusBar().Text(panel); }
+
+    std::unique_ptr<TOrvanePreviewWindow> Window;
+};
+
+const std::regex elapsed("[0-9]+(\\.[0-9]+)?秒かかりました");
+
+// Opaque and transparent, at start-up and with V: trimmed as a bitmap is,
+// each pixel as it shows over white, 32 bits per pixel as a clipboard bitmap.
+TEST_F(PngClipboard, APngAloneIsShownTrimmedAtStartUpAndWithV) {
+    const TRgba white{255, 255, 255, 255}, clear{0, 0, 0, 0}, red{255, 0, 0, 255};
+    struct TCase {
+        const char* Name;
+        TBytes File;
+        ColorValue Corner, Inner;
+    };
+    const TCase cases[] = {
+        {"opaque", FramedPng(3, white, red, {0, 0, 0, 255}), RgbColor(255, 0, 0), clBlack},
+        {"opaque with alpha", FramedPng(4, white, red, {10, 20, 30, 255}), RgbColor(255, 0, 0),
+         RgbColor(10, 20, 30)},
+        // Transparent margins show white, so they are trimmed away.
+        {"transparent", FramedPng(4, clear, {0, 0, 255, 128}, {0, 0, 0, 255}),
+         RgbColor(127, 127, 255), clBlack},
+        {"a quarter of black", FramedPng(4, clear, red, {0, 0, 0, 64}), RgbColor(255, 0, 0),
+         RgbColor(191, 191, 191)},
+    };
+    for (const bool atStart : {true, false}) {
+        if (!atStart) { // one window for every V
+            PutTextOnClipboard(L"ただの文字");
+            EXPECT_TRUE(Start().empty());
+        }
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (atStart ? " at start-up" : " with V"));
+            PutOnClipboard({{png, c.File}});
+            if (atStart)
+                EXPECT_TRUE(Start().empty());
+            else
+                Window->RecheckClipboardClick();
+            ASSERT_TRUE(Window->ShowImage().HasPicture());
+            const TBitmap& shown = Window->ShowImage().Picture();
+            EXPECT_EQ(Window->ShowImage().Width(), 20);
+            EXPECT_EQ(Window->ShowImage().Height(), 10);
+            EXPECT_EQ(shown.Format().BitCount, 32);
+            EXPECT_EQ(shown.Pixel(0, 0), c.Corner);
+            EXPECT_EQ(shown.Pixel(19, 9), c.Inner);
+            EXPECT_EQ(Panel(1), "10×20");
+            EXPECT_TRUE(std::regex_match(Panel(0), elapsed)) << Panel(0);
+            if (atStart) Window.reset();
+        }
+    }
+}
+
+TEST_F(PngClipboard, ABitmapComesBeforeAPng) {
+    TBitmap bitmap;
+    bitmap.SetWidth(6);
+    bitmap.SetHeight(5);
+    bitmap.SetPixel(0, 0, RgbColor(1, 2, 3)); // nothing to trim
+    PutOnClipboard({{png, FramedPng(3, {255, 255, 255, 255}, {255, 0, 0, 255}, {0, 0, 0, 255})}},
+                   DibSectionOf(bitmap));
+    Start();
+    EXPECT_EQ(Window->ShowImage().Width(), 6);
+    EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), RgbColor(1, 2, 3));
+}
+
+// Data under the name "PNG" that is no PNG the system decodes: nothing at
+// start-up, as with text; with V the error, and the picture shown stays.
+TEST_F(PngClipboard, APngThatCannotBeDecodedIsSilentAtStartUpAndAnErrorWithV) {
+    const TBytes good = FramedPng(3, {255, 255, 255, 255}, {255, 0, 0, 255}, {0, 0, 0, 255});
+    TBytes badCrc = good;
+    badCrc[good.size() - 20] ^= 0xFF; // in the pixels, so their checksum fails
+    TBytes unknownType = good;
+    unknownType[25] = 5; // IHDR's colour type: no such type
+    const std::pair<const char*, TBytes> cases[] = {
+        {"cut off in its pixels", TBytes(good.begin(), good.begin() + 70)},
+        {"only the signature", TBytes(good.begin(), good.begin() + 8)},
+        {"a damaged pixel chunk", badCrc},
+        {"an unknown colour type", unknownType},
+        {"text", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}},
+        {"a JPEG's start", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0}},
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        PutOnClipboard({{png, file}});
+        EXPECT_TRUE(Start().empty()) << "a box at start-up";
+        EXPECT_FALSE(Window->ShowImage().HasPicture());
+        EXPECT_EQ(Panel(0), "");
+
+        TBitmap shown;
+        shown.SetWidth(3);
+        shown.SetHeight(2);
+        shown.SetPixel(0, 0, RgbColor(9, 9, 9));
+        Window->TrimMargins(shown);
+        const std::string before0 = Panel(0), before1 = Panel(1);
+        try {
+            Window->RecheckClipboardClick();
+            ADD_FAILURE() << "no error with V";
+        } catch (const EClipboardError& error) {
+            EXPECT_STREQ(error.what(), "未対応のクリップボード データです");
+        }
+        EXPECT_EQ(Window->ShowImage().Width(), 3);
+        EXPECT_EQ(Panel(0), before0);
+        EXPECT_EQ(Panel(1), before1);
+        Window.reset();
+    }
+}
+
+} // namespace
