@@ -88,10 +88,10 @@ TEST_F(MainWindow, StartsEmptyAndSilentWithTextOrNothingOnTheClipboard) {
 
 TEST_F(MainWindow, HasTheSizeAndCaptionOfItsSettings) {
     Start();
-    RECT frame;
-    GetWindowRect(Window->Handle(), &frame);
-    EXPECT_EQ(frame.right - frame.left, MulDiv(263, ScreenDpi(), 96));
-    EXPECT_EQ(frame.bottom - frame.top, MulDiv(194, ScreenDpi(), 96));
+    RECT client; // the frame around it is the system's at the scale (MainWindowDpi)
+    GetClientRect(Window->Handle(), &client);
+    EXPECT_EQ(client.right, MulDiv(255, Window->Dpi(), 96));
+    EXPECT_EQ(client.bottom, MulDiv(148, Window->Dpi(), 96));
     EXPECT_EQ(WindowText(Window->Handle()), "Orvane");
     const LONG style = GetWindowLongW(Window->Handle(), GWL_STYLE);
     for (const LONG part : {WS_THICKFRAME, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_CAPTION})
