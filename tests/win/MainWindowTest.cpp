@@ -265,16 +265,18 @@ TEST_F(MainWindow, TheKeyboardAndTheWheelScrollALargePicture) {
     GetScrollInfo(Window->Handle(), SB_HORZ, &horizontal);
     const int bottom = vertical.nMax - static_cast<int>(vertical.nPage) + 1;
     const int page = static_cast<int>(vertical.nPage);
+    // A line is 16 pixels at 96 dpi, a notch of the wheel 48.
+    const int line = Window->Scaled(16), notch = Window->Scaled(48);
     struct TStep {
         UINT Key;
         POINT After;
     };
     for (const TStep step : {TStep{VK_NEXT, {0, page}},
-                             {VK_DOWN, {0, page + 16}},
+                             {VK_DOWN, {0, page + line}},
                              {VK_UP, {0, page}},
-                             {VK_RIGHT, {16, page}},
-                             {VK_END, {16, bottom}},
-                             {VK_NEXT, {16, bottom}},
+                             {VK_RIGHT, {line, page}},
+                             {VK_END, {line, bottom}},
+                             {VK_NEXT, {line, bottom}},
                              {VK_LEFT, {0, bottom}},
                              {VK_LEFT, {0, bottom}},
                              {VK_HOME, {0, 0}},
@@ -284,10 +286,10 @@ TEST_F(MainWindow, TheKeyboardAndTheWheelScrollALargePicture) {
         EXPECT_EQ(Window->ScrollPosition().y, step.After.y) << step.Key;
     }
     SendMessageW(Window->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, -WHEEL_DELTA), 0);
-    EXPECT_EQ(Window->ScrollPosition().x, 48);
+    EXPECT_EQ(Window->ScrollPosition().x, notch);
     EXPECT_EQ(Window->ScrollPosition().y, 0);
     SendMessageW(Window->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
-    EXPECT_EQ(Window->ScrollPosition().y, 48);
+    EXPECT_EQ(Window->ScrollPosition().y, notch);
     EXPECT_LE(horizontal.nPage, 1399u); // the picture really is wider than the view
 
     // A picture that fits does not move at all.
