@@ -226,4 +226,18 @@ TEST(ProgramImage, ImportsOnlyFromSystemDlls) {
             << dll << " is not one of the system DLLs the program needs";
 }
 
+// The calls for each monitor's scale came with Windows 8.1 and 10. Imported
+// by name, they would stop the program from starting on older Windows; it
+// looks them up instead, through GetProcAddress.
+TEST(ProgramImage, StartsOnWindowsWithoutThePerMonitorCalls) {
+    const TPeImage image = ReadPeImage(ProgramFile());
+    const std::set<std::string> imported(image.ImportedNames.begin(), image.ImportedNames.end());
+    ASSERT_TRUE(imported.count("GetProcAddress")) << "the walk of the import tables found it";
+    for (const char* call :
+         {"GetDpiForWindow", "GetDpiForSystem", "GetSystemMetricsForDpi",
+          "AdjustWindowRectExForDpi", "SystemParametersInfoForDpi", "SetProcessDpiAwarenessContext",
+          "SetThreadDpiAwarenessContext", "EnableNonClientDpiScaling", "GetDpiForMonitor"})
+        EXPECT_FALSE(imported.count(call)) << call << " is imported";
+}
+
 } // namespace
