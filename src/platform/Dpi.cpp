@@ -10,6 +10,7 @@ struct TPerMonitorCalls {
     UINT(WINAPI* GetDpiForSystem)() = nullptr;
     int(WINAPI* GetSystemMetricsForDpi)(int, UINT) = nullptr;
     BOOL(WINAPI* AdjustWindowRectExForDpi)(RECT*, DWORD, BOOL, DWORD, UINT) = nullptr;
+    BOOL(WINAPI* EnableNonClientDpiScaling)(HWND) = nullptr;
 };
 
 template <class TCall> void Find(HMODULE user32, const char* name, TCall& call) {
@@ -27,6 +28,7 @@ const TPerMonitorCalls& PerMonitorCalls() {
             Find(user32, "GetDpiForSystem", found.GetDpiForSystem);
             Find(user32, "GetSystemMetricsForDpi", found.GetSystemMetricsForDpi);
             Find(user32, "AdjustWindowRectExForDpi", found.AdjustWindowRectExForDpi);
+            Find(user32, "EnableNonClientDpiScaling", found.EnableNonClientDpiScaling);
         }
         return found;
     }();
@@ -61,4 +63,8 @@ SIZE FrameSizeForDpi(SIZE client, DWORD style, bool hasMenu, DWORD exStyle, int 
     else
         AdjustWindowRectEx(&frame, style, hasMenu, exStyle);
     return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void ScaleFrameWithDpi(HWND window) {
+    if (const auto call = PerMonitorCalls().EnableNonClientDpiScaling) call(window);
 }

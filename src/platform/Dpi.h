@@ -22,3 +22,8 @@ int SystemMetricForDpi(int index, int dpi);
 // The outer size of a top-level window whose client area is client wide
 // and high, with the frame, caption and menu bar drawn at dpi.
 SIZE FrameSizeForDpi(SIZE client, DWORD style, bool hasMenu, DWORD exStyle, int dpi);
+// For a top-level window while it is made (WM_NCCREATE): its frame, caption
+// and menu bar follow the scale as well where the program runs with the first
+// per-monitor awareness (Windows 10 before 1703, which does not know the
+// second, in which the system does this by itself).
+void ScaleFrameWithDpi(HWND window);

@@ -277,6 +277,9 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         PaintContent(reinterpret_cast<HDC>(wParam), {-FScrollX, -FScrollY}, client);
         return 0;
     }
+    case WM_NCCREATE:
+        ScaleFrameWithDpi(Handle());
+        return TWindow::HandleMessage(message, wParam, lParam);
     case WM_DPICHANGED: // the new scale, and the rectangle the system offers at it
         FollowDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
