@@ -15,6 +15,7 @@ xclip -quiet -selection clipboard -t image/bmp -i margins.bmp >/dev/null 2>&1 &
 pids+=($!)
 sleep 0.5
 
+wait_earlier_program_gone
 "$here/scripts/wine-exec" "$program" 2>/dev/null &
 pids+=($!)
 window=$(timeout 60 xdotool search --sync --name '^Orvane$' | head -n 1)
