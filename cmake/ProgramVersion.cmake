@@ -18,4 +18,4 @@ configure_file(src/Orvane.manifest.in ${generated}/Orvane.manifest @ONLY)
 # the build which files it read.
 target_include_directories(orvane PRIVATE ${generated})
 set_source_files_properties(src/Orvane.rc PROPERTIES
-  OBJECT_DEPENDS "${generated}/ProgramVersion.h;${generated}/Orvane.manifest")
+  OBJECT_DEPENDS "${generated}/ProgramVersion.h;${generated}/Orvane.manifest;${CMAKE_CURRENT_SOURCE_DIR}/src/Orvane.ico")

@@ -4,10 +4,12 @@
 #include <exception>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "FileArgument.h"
 #include "MainMenu.h"
 #include "ReadoutText.h"
+#include "base/Errors.h"
 #include "image/BmpFileIo.h"
 #include "image/Centring.h"
 #include "image/MarginTrim.h"
@@ -33,7 +35,8 @@ TWaitTest::~TWaitTest() {
     }
 }
 
-TOrvanePreviewWindow::TOrvanePreviewWindow() {
+// The program's icon group (Orvane.rc).
+TOrvanePreviewWindow::TOrvanePreviewWindow() : FIcons(MAKEINTRESOURCEW(1)) {
     OrvanePreviewWindow = this;
     try {
         Build();
@@ -44,27 +47,39 @@ TOrvanePreviewWindow::TOrvanePreviewWindow() {
 }
 
 void TOrvanePreviewWindow::Build() {
-    {
-        const TWindowDc screen(nullptr);
-        FDpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
-    }
-    // Where the font is missing the font mapper takes the nearest face of
-    // the same character set.
-    FFont.reset(CreateFontW(-Scaled(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                            DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック"));
     const wchar_t* windowClass = RegisterWindowClass(L"TOrvanePreviewWindow");
     // Ours until the window has it. A window that fails to be made may have
     // destroyed it already; destroying it again then merely fails.
     TOwnedMenu menu = CreateMainMenuBar();
-    CreateHandle(windowClass, L"Orvane", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                 WS_EX_CONTEXTHELP | WS_EX_ACCEPTFILES, CW_USEDEFAULT, CW_USEDEFAULT, Scaled(263),
-                 Scaled(194), nullptr, menu.get());
+    CreateForm(windowClass, L"Orvane", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+               WS_EX_CONTEXTHELP | WS_EX_ACCEPTFILES, menu.get(), {255, 148});
     menu.release(); // the window's: destroyed with it
+    FFont = MakeFont();
     FStatusBar.Create(Handle(), {Scaled(175)}, FFont.get());
+    FIcons.Apply(Handle(), Dpi());
     FShortcuts = CreateMainShortcuts();
     ContentChanged();
     Application.SetMainWindow(Handle(), FShortcuts.get()); // last: nothing after it can fail
+}
+
+// Where the font is missing the font mapper takes the nearest face of the
+// same character set.
+TOwnedFont TOrvanePreviewWindow::MakeFont() const {
+    TOwnedFont font(CreateFontW(-Scaled(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック"));
+    if (!font) throw EOutOfResources();
+    return font;
+}
+
+// The picture is not scaled: it stays 1:1 in the screen's pixels.
+void TOrvanePreviewWindow::DpiChanged() {
+    TOwnedFont font = MakeFont();
+    const std::vector<int> panelWidths{Scaled(175)};
+    FStatusBar.SetFont(font.get());
+    FFont = std::move(font); // the bar's old font goes once the bar has the new one
+    FStatusBar.SetPanelWidths(panelWidths);
+    FIcons.Apply(Handle(), Dpi());
 }
 
 TOrvanePreviewWindow::~TOrvanePreviewWindow() {
@@ -79,11 +94,6 @@ void TOrvanePreviewWindow::Forget() {
     if (OrvanePreviewWindow == this) OrvanePreviewWindow = nullptr;
     if (Handle() && Application.MainWindow() == Handle())
         Application.SetMainWindow(nullptr, nullptr);
-}
-
-// The layout follows the screen's dots per inch; pictures stay 1:1.
-int TOrvanePreviewWindow::Scaled(int pixels) const {
-    return MulDiv(pixels, FDpi, 96);
 }
 
 void TOrvanePreviewWindow::FormCreate() {

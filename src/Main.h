@@ -15,6 +15,7 @@
 #include "platform/GdiHandles.h"
 #include "platform/PictureView.h"
 #include "platform/StatusBar.h"
+#include "platform/WindowIcons.h"
 
 class TOrvanePreviewWindow;
 
@@ -82,18 +83,19 @@ protected:
     void PlaceBottomBar(int x, int y, int width) override;
     void PaintContent(HDC dc, POINT origin, const RECT& dirty) override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DpiChanged() override;
 
 private:
     void Build();
-    int Scaled(int pixels) const;
+    TOwnedFont MakeFont() const;
     void ShowPicture(const TBitmap& image);
     bool HandleCommand(WORD id);
     void FilesDropped(HDROP drop);
     bool RefusedWithoutPicture() const;
     void Forget();
 
-    int FDpi = 96;
     TOwnedFont FFont;
+    TWindowIcons FIcons;
     TOwnedAccelerators FShortcuts;
     TPictureView FShowImage{0, 0, 33, 21};
     TStatusBar FStatusBar;

@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "base/Errors.h"
-#include "image/BmpStreamIo.h"
 #include "image/BmpHeaders.h"
+#include "image/BmpStreamIo.h"
 #include "image/ByteOrder.h"
 
 namespace {

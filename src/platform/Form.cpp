@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Dpi.h"
 #include "platform/GdiHandles.h"
 
 namespace {
@@ -22,15 +23,64 @@ private:
 
 } // namespace
 
+void TForm::CreateForm(const wchar_t* className, const wchar_t* caption, DWORD style, DWORD exStyle,
+                       HMENU menu, SIZE clientAt96) {
+    FClientAt96 = clientAt96;
+    // The scale is known once the window is on a screen: made first, sized then.
+    CreateHandle(className, caption, style, exStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr,
+                 menu);
+    FDpi = WindowDpi(Handle());
+    const SIZE size = FrameSize(FDpi);
+    SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int TForm::Scaled(int pixels) const {
+    return ScaledToDpi(pixels, FDpi);
+}
+
+SIZE TForm::FrameSize(int dpi) const {
+    const SIZE client{ScaledToDpi(FClientAt96.cx, dpi), ScaledToDpi(FClientAt96.cy, dpi)};
+    return FrameSizeForDpi(client, static_cast<DWORD>(GetWindowLongW(Handle(), GWL_STYLE)),
+                           GetMenu(Handle()) != nullptr,
+                           static_cast<DWORD>(GetWindowLongW(Handle(), GWL_EXSTYLE)), dpi);
+}
+
 void TForm::ShowCentred() {
+    MoveToCentre();
+    // Moved onto a screen of another scale (made on another one), the window
+    // takes its sizes there before anyone sees it.
+    const int dpi = WindowDpi(Handle());
+    if (dpi != FDpi) {
+        const SIZE size = FrameSize(dpi);
+        FollowDpi(dpi, {0, 0, size.cx, size.cy});
+        MoveToCentre();
+    }
+    ShowWindow(Handle(), SW_SHOW);
+    UpdateWindow(Handle());
+}
+
+void TForm::MoveToCentre() {
     RECT frame;
     GetWindowRect(Handle(), &frame);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    ShowWindow(Handle(), SW_SHOW);
-    UpdateWindow(Handle());
+    SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::FollowDpi(int dpi, const RECT& frame) {
+    const int before = FDpi;
+    FDpi = dpi;
+    try {
+        DpiChanged();
+    } catch (...) {
+        FDpi = before;
+        throw;
+    }
+    SetWindowPos(Handle(), nullptr, frame.left, frame.top, frame.right - frame.left,
+                 frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ContentChanged(); // the bars, even where the size stayed
 }
 
 void TForm::ContentChanged() {
@@ -52,7 +102,8 @@ void TForm::UpdateBars() {
     RECT client;
     GetClientRect(Handle(), &client);
     const LONG style = GetWindowLongW(Handle(), GWL_STYLE);
-    const int barWidth = GetSystemMetrics(SM_CXVSCROLL), barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    const int barWidth = SystemMetricForDpi(SM_CXVSCROLL, FDpi);
+    const int barHeight = SystemMetricForDpi(SM_CYHSCROLL, FDpi);
     const int fullWidth = client.right + ((style & WS_VSCROLL) ? barWidth : 0);
     const int fullHeight = client.bottom + ((style & WS_HSCROLL) ? barHeight : 0);
     const SIZE content = ContentSize();
@@ -117,7 +168,7 @@ int TForm::NewPosition(int bar, WORD request) const {
     info.fMask = SIF_ALL;
     GetScrollInfo(Handle(), bar, &info);
     const int page = static_cast<int>(info.nPage);
-    const int line = 16;
+    const int line = Scaled(16);
     int position = Position(bar);
     switch (request) {
     case SB_LINEUP:
@@ -169,7 +220,7 @@ int TForm::ScrollLimit(int bar) const {
 
 void TForm::ScrollByWheel(int delta, bool sideways) {
     const int bar = sideways ? SB_HORZ : SB_VERT;
-    ScrollAlong(bar, Position(bar) - delta * 48 / WHEEL_DELTA);
+    ScrollAlong(bar, Position(bar) - delta * Scaled(48) / WHEEL_DELTA);
 }
 
 // The keys a scroll bar would answer to; false for every other key, which
@@ -226,6 +277,12 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         PaintContent(reinterpret_cast<HDC>(wParam), {-FScrollX, -FScrollY}, client);
         return 0;
     }
+    case WM_NCCREATE:
+        ScaleFrameWithDpi(Handle());
+        return TWindow::HandleMessage(message, wParam, lParam);
+    case WM_DPICHANGED: // the new scale, and the rectangle the system offers at it
+        FollowDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

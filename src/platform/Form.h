@@ -5,6 +5,9 @@
 // The keyboard scrolls as in other viewers: the arrow keys by a line, Page Up
 // and Page Down by a page, Home and End to the top and the bottom; the wheel
 // scrolls down and up, and sideways with Shift held.
+// Its sizes are laid out for 96 dpi and follow the scale of the screen it is
+// on: when it moves to a screen of another scale it takes the rectangle the
+// system offers for it there, and what it shows of its content stays 1:1.
 #pragma once
 
 #include <windows.h>
@@ -17,8 +20,19 @@ public:
     // Shows the window centred on the primary screen.
     void ShowCentred();
     POINT ScrollPosition() const { return {FScrollX, FScrollY}; }
+    // The scale the window is laid out for now (96 is 100 %).
+    int Dpi() const { return FDpi; }
+    // Pixels laid out for 96 dpi, at the window's scale.
+    int Scaled(int pixels) const;
 
 protected:
+    // Makes the window, its client area clientAt96 at the scale of the
+    // screen it is made on.
+    void CreateForm(const wchar_t* className, const wchar_t* caption, DWORD style, DWORD exStyle,
+                    HMENU menu, SIZE clientAt96);
+    // The scale has changed (Dpi() is the new one): fonts and bars follow,
+    // before the window takes its new size.
+    virtual void DpiChanged() {}
     // The size of what scrolls (without the bottom bar).
     virtual SIZE ContentSize() const = 0;
     virtual int BottomBarHeight() const = 0;
@@ -43,7 +57,13 @@ private:
     bool ScrollByKey(WPARAM key);
     void ScrollByWheel(int delta, bool sideways);
     void Layout();
+    void MoveToCentre();
+    // Takes the new scale and the rectangle for the window at it.
+    void FollowDpi(int dpi, const RECT& frame);
+    SIZE FrameSize(int dpi) const;
 
+    int FDpi = 96;
+    SIZE FClientAt96{};
     int FScrollX = 0, FScrollY = 0;
     int FPageWidth = 0, FPageHeight = 0;
     bool FUpdating = false;

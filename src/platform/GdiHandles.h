@@ -25,6 +25,7 @@ struct TGlobalTraits { // GlobalFree gives null when it succeeds
 using TOwnedGlobal = TOwned<HGLOBAL, TGlobalTraits>;
 using TOwnedMenu = TOwned<HMENU, TNullHandleTraits<HMENU, DestroyMenu>>;
 using TOwnedAccelerators = TOwned<HACCEL, TNullHandleTraits<HACCEL, DestroyAcceleratorTable>>;
+using TOwnedIcon = TOwned<HICON, TNullHandleTraits<HICON, DestroyIcon>>;
 
 // Global memory's bytes, from GlobalLock to GlobalUnlock; none when it
 // cannot be locked.

@@ -15,9 +15,8 @@ TStatusBar::~TStatusBar() {
 void TStatusBar::Create(HWND parent, const std::vector<int>& panelWidths, HFONT font) {
     // The right ends, worked out once: placing the bar needs no memory, so
     // that it cannot fail after a new picture has been shown.
-    int right = 0;
-    for (const int width : panelWidths) FPanelRights.push_back(right += width);
-    FPanelRights.push_back(-1); // the last panel reaches the right end
+    FPanelRights.assign(panelWidths.size() + 1, -1); // the last panel reaches the right end
+    SetPanelWidths(panelWidths);
     // Placed by its owner (it sits at the bottom of the scrolled area, not of
     // the window), so none of the bar's own sizing.
     FHandle =
@@ -35,6 +34,17 @@ void TStatusBar::Create(HWND parent, const std::vector<int>& panelWidths, HFONT 
         throw EOutOfResources();
     }
     if (font) SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+void TStatusBar::SetPanelWidths(const std::vector<int>& panelWidths) {
+    int right = 0;
+    for (std::size_t panel = 0; panel < panelWidths.size() && panel + 1 < FPanelRights.size();
+         ++panel)
+        FPanelRights[panel] = right += panelWidths[panel];
+}
+
+void TStatusBar::SetFont(HFONT font) {
+    SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 LRESULT CALLBACK TStatusBar::BarProc(HWND bar, UINT message, WPARAM wParam,

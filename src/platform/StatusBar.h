@@ -19,6 +19,10 @@ public:
     void Create(HWND parent, const std::vector<int>& panelWidths, HFONT font);
     HWND Handle() const { return FHandle; }
     void Place(int x, int y, int width, int height);
+    // New widths for as many panels as Create was given (a new scale),
+    // taking effect at the next Place; it needs no memory.
+    void SetPanelWidths(const std::vector<int>& panelWidths);
+    void SetFont(HFONT font);
     void SetText(int panel, const std::string& text);
     std::string Text(int panel) const;
 

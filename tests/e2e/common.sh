@@ -24,9 +24,19 @@ keys() {
   done
 }
 
+# Waits (up to 30 s) until the window of a test before has gone: one still
+# closing (a large copy to render) must not be taken for this test's.
+wait_earlier_program_gone() {
+  for _ in $(seq 300); do
+    xdotool search --name '^Orvane$' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+}
+
 # Starts the program with text on the clipboard and gives its window the
 # focus with a click; sets window to its id.
 start_program() { # orvane.exe
+  wait_earlier_program_gone
   printf 'ただの文字' | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
   pids+=($!)
   "$here/scripts/wine-exec" "$1" 2>/dev/null &

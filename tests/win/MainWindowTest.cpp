@@ -87,10 +87,10 @@ TEST_F(MainWindow, StartsEmptyAndSilentWithTextOrNothingOnTheClipboard) {
 
 TEST_F(MainWindow, HasTheSizeAndCaptionOfItsSettings) {
     Start();
-    RECT frame;
-    GetWindowRect(Window->Handle(), &frame);
-    EXPECT_EQ(frame.right - frame.left, MulDiv(263, ScreenDpi(), 96));
-    EXPECT_EQ(frame.bottom - frame.top, MulDiv(194, ScreenDpi(), 96));
+    RECT client; // the frame around it is the system's at the scale (MainWindowDpi)
+    GetClientRect(Window->Handle(), &client);
+    EXPECT_EQ(client.right, MulDiv(255, Window->Dpi(), 96));
+    EXPECT_EQ(client.bottom, MulDiv(148, Window->Dpi(), 96));
     EXPECT_EQ(WindowText(Window->Handle()), "Orvane");
     const LONG style = GetWindowLongW(Window->Handle(), GWL_STYLE);
     for (const LONG part : {WS_THICKFRAME, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX, WS_CAPTION})
@@ -286,16 +286,18 @@ TEST_F(MainWindow, TheKeyboardAndTheWheelScrollALargePicture) {
     GetScrollInfo(Window->Handle(), SB_HORZ, &horizontal);
     const int bottom = vertical.nMax - static_cast<int>(vertical.nPage) + 1;
     const int page = static_cast<int>(vertical.nPage);
+    // A line is 16 pixels at 96 dpi, a notch of the wheel 48.
+    const int line = Window->Scaled(16), notch = Window->Scaled(48);
     struct TStep {
         UINT Key;
         POINT After;
     };
     for (const TStep step : {TStep{VK_NEXT, {0, page}},
-                             {VK_DOWN, {0, page + 16}},
+                             {VK_DOWN, {0, page + line}},
                              {VK_UP, {0, page}},
-                             {VK_RIGHT, {16, page}},
-                             {VK_END, {16, bottom}},
-                             {VK_NEXT, {16, bottom}},
+                             {VK_RIGHT, {line, page}},
+                             {VK_END, {line, bottom}},
+                             {VK_NEXT, {line, bottom}},
                              {VK_LEFT, {0, bottom}},
                              {VK_LEFT, {0, bottom}},
                              {VK_HOME, {0, 0}},
@@ -305,10 +307,10 @@ TEST_F(MainWindow, TheKeyboardAndTheWheelScrollALargePicture) {
         EXPECT_EQ(Window->ScrollPosition().y, step.After.y) << step.Key;
     }
     SendMessageW(Window->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, -WHEEL_DELTA), 0);
-    EXPECT_EQ(Window->ScrollPosition().x, 48);
+    EXPECT_EQ(Window->ScrollPosition().x, notch);
     EXPECT_EQ(Window->ScrollPosition().y, 0);
     SendMessageW(Window->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
-    EXPECT_EQ(Window->ScrollPosition().y, 48);
+    EXPECT_EQ(Window->ScrollPosition().y, notch);
     EXPECT_LE(horizontal.nPage, 1399u); // the picture really is wider than the view
 
     // A picture that fits does not move at all.

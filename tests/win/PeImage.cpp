@@ -42,18 +42,32 @@ std::string TextAt(const TBytes& bytes, std::size_t offset) {
     return std::string(start, end);
 }
 
-std::vector<std::string> ImportedDlls(const TBytes& bytes, const TSections& sections,
-                                      const IMAGE_DATA_DIRECTORY& imports) {
-    std::vector<std::string> names;
-    if (imports.Size == 0) return names;
+// The names of the functions one DLL's lookup table imports by name (not by
+// ordinal); the table ends with a zero.
+void AddImportedNames(const TBytes& bytes, const TSections& sections, DWORD table,
+                      std::vector<std::string>& names) {
+    for (std::size_t at = sections.Offset(table);; at += sizeof(DWORD)) {
+        const auto thunk = At<DWORD>(bytes, at, "an import lookup table");
+        if (thunk == 0) break;
+        if (thunk & IMAGE_ORDINAL_FLAG32) continue;
+        names.push_back(TextAt(bytes, sections.Offset(thunk) + sizeof(WORD))); // after the hint
+    }
+}
+
+void ReadImports(const TBytes& bytes, const TSections& sections,
+                 const IMAGE_DATA_DIRECTORY& imports, TPeImage& image) {
+    if (imports.Size == 0) return;
     std::size_t at = sections.Offset(imports.VirtualAddress);
     // The table ends with a descriptor of zeros.
     for (;; at += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
         const auto entry = At<IMAGE_IMPORT_DESCRIPTOR>(bytes, at, "the import directory");
         if (entry.Name == 0) break;
-        names.push_back(TextAt(bytes, sections.Offset(entry.Name)));
+        image.ImportedDlls.push_back(TextAt(bytes, sections.Offset(entry.Name)));
+        // The lookup table, or where a linker left none, the address table,
+        // which holds the same until the loader fills it.
+        const DWORD table = entry.OriginalFirstThunk ? entry.OriginalFirstThunk : entry.FirstThunk;
+        AddImportedNames(bytes, sections, table, image.ImportedNames);
     }
-    return names;
 }
 
 } // namespace
@@ -82,7 +96,6 @@ TPeImage ReadPeImage(const std::wstring& path) {
     at += image.File.SizeOfOptionalHeader;
     for (WORD i = 0; i < image.File.NumberOfSections; ++i, at += sizeof(IMAGE_SECTION_HEADER))
         sections.Headers.push_back(At<IMAGE_SECTION_HEADER>(bytes, at, "the section table"));
-    image.ImportedDlls =
-        ImportedDlls(bytes, sections, image.Directory(IMAGE_DIRECTORY_ENTRY_IMPORT));
+    ReadImports(bytes, sections, image.Directory(IMAGE_DIRECTORY_ENTRY_IMPORT), image);
     return image;
 }

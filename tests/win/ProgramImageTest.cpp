@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "PeImage.h"
+#include "platform/WideText.h"
 
 namespace {
 
@@ -44,6 +47,101 @@ TEST(ProgramImage, ManifestAsksForLongPathsAndKeepsItsOtherSettings) {
             manifest, std::regex(std::string("<") + setting + "[^>]*>\\s*true\\s*</" + setting)))
             << setting;
     EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+}
+
+// A setting of the manifest as the loader reads it: from the program's
+// activation context, under its namespace. Empty when it is not there.
+std::wstring ManifestSetting(const wchar_t* space, const wchar_t* name) {
+    const std::wstring file = ProgramFile();
+    ACTCTXW request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = file.c_str();
+    request.lpResourceName = MAKEINTRESOURCEW(1);
+    const HANDLE context = CreateActCtxW(&request);
+    if (context == INVALID_HANDLE_VALUE) return L"(no activation context)";
+    wchar_t value[128] = {};
+    SIZE_T written = 0;
+    const bool found =
+        QueryActCtxSettingsW(0, context, space, name, value, std::size(value), &written);
+    ReleaseActCtx(context);
+    return found ? value : L"";
+}
+
+// Windows 10 takes the first value of the list that it knows: each monitor's
+// own scale (version 2, then version 1 of Windows 8.1); older Windows reads
+// only dpiAware and makes the program system-aware.
+TEST(ProgramImage, ManifestAsksForEachMonitorsScaleAndTheSystemsOnOlderWindows) {
+    EXPECT_EQ(Narrow(ManifestSetting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings",
+                                     L"dpiAwareness")),
+              "PerMonitorV2, PerMonitor");
+    EXPECT_EQ(Narrow(ManifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+                                     L"dpiAware")),
+              "true");
+}
+
+#pragma pack(push, 2)
+// An icon group as resources keep it: a header, then one entry an image.
+struct TIconGroupEntry {
+    BYTE Width, Height, Colours, Reserved;
+    WORD Planes, BitCount;
+    DWORD Bytes;
+    WORD Id; // of the image, an RT_ICON resource
+};
+#pragma pack(pop)
+
+// The resource's bytes, empty when it is missing.
+std::string ResourceBytes(HMODULE module, const wchar_t* name, const wchar_t* type) {
+    HRSRC found = FindResourceW(module, name, type);
+    if (!found) return "";
+    return std::string(static_cast<const char*>(LockResource(LoadResource(module, found))),
+                       SizeofResource(module, found));
+}
+
+BOOL CALLBACK TakeFirstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR first) {
+    *reinterpret_cast<ULONG_PTR*>(first) = reinterpret_cast<ULONG_PTR>(name);
+    return FALSE;
+}
+
+// The program's own icon is its first icon group (the one Explorer shows),
+// with an image of every size the system asks for from 100 % to 200 % and
+// Explorer's 256, each of 32 bits; the small ones as bitmaps, 256 as PNG.
+TEST(ProgramImage, CarriesItsIconInEverySizeTheSystemAsksFor) {
+    HMODULE program = LoadLibraryExW(ProgramFile().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(program);
+    ULONG_PTR first = 0;
+    EnumResourceNamesW(program, RT_GROUP_ICON, TakeFirstName, reinterpret_cast<LONG_PTR>(&first));
+    EXPECT_EQ(first, 1u) << "the first icon group is the program's";
+    const std::string group = ResourceBytes(program, MAKEINTRESOURCEW(1), RT_GROUP_ICON);
+    ASSERT_GE(group.size(), 6u);
+    WORD header[3];
+    std::memcpy(header, group.data(), sizeof header);
+    EXPECT_EQ(header[1], 1) << "an icon, not a cursor";
+    ASSERT_EQ(group.size(), 6u + header[2] * sizeof(TIconGroupEntry));
+    std::vector<int> sides;
+    for (WORD i = 0; i < header[2]; ++i) {
+        TIconGroupEntry entry;
+        std::memcpy(&entry, group.data() + 6 + i * sizeof entry, sizeof entry);
+        const int side = entry.Width ? entry.Width : 256;
+        sides.push_back(side);
+        EXPECT_EQ(entry.BitCount, 32) << side;
+        EXPECT_EQ(entry.Height, entry.Width) << side;
+        const std::string image = ResourceBytes(program, MAKEINTRESOURCEW(entry.Id), RT_ICON);
+        ASSERT_EQ(image.size(), entry.Bytes) << side;
+        if (side == 256) {
+            EXPECT_EQ(image.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        } else {
+            BITMAPINFOHEADER bitmap;
+            ASSERT_GE(image.size(), sizeof bitmap);
+            std::memcpy(&bitmap, image.data(), sizeof bitmap);
+            EXPECT_EQ(bitmap.biWidth, side);
+            EXPECT_EQ(bitmap.biHeight, 2 * side) << "colours and mask";
+            EXPECT_EQ(bitmap.biBitCount, 32);
+        }
+    }
+    std::sort(sides.begin(), sides.end());
+    EXPECT_EQ(sides, (std::vector<int>{16, 20, 24, 32, 40, 48, 64, 256}));
+    FreeLibrary(program);
 }
 
 // The project's version (CMake's, of up to four parts) as Windows shows it:
@@ -128,6 +226,20 @@ TEST(ProgramImage, ImportsOnlyFromSystemDlls) {
     for (const std::string& dll : image.ImportedDlls)
         EXPECT_TRUE(system.count(Lower(dll)))
             << dll << " is not one of the system DLLs the program needs";
+}
+
+// The calls for each monitor's scale came with Windows 8.1 and 10. Imported
+// by name, they would stop the program from starting on older Windows; it
+// looks them up instead, through GetProcAddress.
+TEST(ProgramImage, StartsOnWindowsWithoutThePerMonitorCalls) {
+    const TPeImage image = ReadPeImage(ProgramFile());
+    const std::set<std::string> imported(image.ImportedNames.begin(), image.ImportedNames.end());
+    ASSERT_TRUE(imported.count("GetProcAddress")) << "the walk of the import tables found it";
+    for (const char* call :
+         {"GetDpiForWindow", "GetDpiForSystem", "GetSystemMetricsForDpi",
+          "AdjustWindowRectExForDpi", "SystemParametersInfoForDpi", "SetProcessDpiAwarenessContext",
+          "SetThreadDpiAwarenessContext", "EnableNonClientDpiScaling", "GetDpiForMonitor"})
+        EXPECT_FALSE(imported.count(call)) << call << " is imported";
 }
 
 } // namespace

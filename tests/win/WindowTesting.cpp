@@ -64,11 +64,15 @@ void PutOnClipboard(const std::vector<std::pair<UINT, std::vector<std::uint8_t>>
     if (!OpenClipboard(nullptr)) throw std::runtime_error("the clipboard does not open");
     EmptyClipboard();
     bool taken = true;
-    if (bitmap && SetClipboardData(CF_BITMAP, bitmap.get())) bitmap.release();
-    else if (bitmap) taken = false;
+    if (bitmap && SetClipboardData(CF_BITMAP, bitmap.get()))
+        bitmap.release();
+    else if (bitmap)
+        taken = false;
     for (std::size_t i = 0; i < formats.size(); ++i) {
-        if (SetClipboardData(formats[i].first, copies[i].get())) copies[i].release();
-        else taken = false;
+        if (SetClipboardData(formats[i].first, copies[i].get()))
+            copies[i].release();
+        else
+            taken = false;
     }
     CloseClipboard();
     if (!taken) throw std::runtime_error("the clipboard did not take the data");
