@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Main.h"
+#include "TestPicture.h"
 #include "WindowTesting.h"
 #include "platform/Application.h"
 #include "platform/Dpi.h"
@@ -91,42 +92,11 @@ int IconSide(HWND window, WPARAM which) {
     return bitmap.bmWidth;
 }
 
-// A picture that no margin trims away, in which every pixel differs from
-// its neighbours: shown stretched by any factor, it would not match.
-TBitmap Pattern(int width, int height) {
-    TBitmap image;
-    image.SetWidth(width);
-    image.SetHeight(height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.SetPixel(
-                x, y,
-                RgbColor(uint8_t(x * 37 + y), uint8_t(y * 53 + 7 * x), uint8_t((x ^ y) * 19)));
-    return image;
-}
-
-// The client area's pixels, as the window paints them (0x00RRGGBB).
-std::vector<std::uint32_t> PaintedPixels(HWND window) {
-    const RECT client = ClientOf(window);
-    TPixelFormat format;
-    format.BitCount = 32;
-    const TDibInfo info = DibInfoOf(format, client.right, -client.bottom);
-    void* bits = nullptr;
-    const TOwnedBitmap section(
-        CreateDIBSection(nullptr, info.Info(), DIB_RGB_COLORS, &bits, nullptr, 0));
-    const TMemoryDc dc(CreateCompatibleDC(nullptr));
-    const TSelection selected(dc.get(), section.get());
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
-    GdiFlush();
-    const auto* first = static_cast<const std::uint32_t*>(bits);
-    return {first, first + client.right * client.bottom};
-}
-
 // The pixels of the picture that differ from where it is painted, its
 // top-left corner at the client area's.
 int PixelsNotOneToOne(HWND window, const TBitmap& picture) {
     const RECT client = ClientOf(window);
-    const auto painted = PaintedPixels(window);
+    const auto painted = ClientPixels(window, false);
     int wrong = 0;
     for (int y = 0; y < std::min<int>(picture.Height(), client.bottom); ++y)
         for (int x = 0; x < std::min<int>(picture.Width(), client.right); ++x) {
@@ -182,7 +152,7 @@ TEST_F(MainWindowDpi, IsMadeForTheScaleOfItsScreen) {
 // offers, and the bar, its font and the icons follow each scale; the
 // picture keeps its size and is painted 1:1.
 TEST_F(MainWindowDpi, FollowsEachScreensScaleAndKeepsThePictureOneToOne) {
-    const TBitmap picture = Pattern(60, 40);
+    const TBitmap picture = TTestPicture(60, 40).Numbered();
     Window->TrimMargins(picture);
     ASSERT_EQ(Window->ShowImage().Width(), 60);
     const std::string size = Window->StatusBar().Text(1);
@@ -211,7 +181,7 @@ TEST_F(MainWindowDpi, ScrollBarsFollowTheBarAtTheNewScale) {
     MoveToScreenOf(Handle(), 96, {0, 0, 400, 300});
     const RECT client = ClientOf(Handle());
     const int height = client.bottom - 17; // just fits above the bar at 96 dpi
-    Window->TrimMargins(Pattern(client.right - 17 - 5, height));
+    Window->TrimMargins(TTestPicture(client.right - 17 - 5, height).Numbered());
     auto style = [&] { return GetWindowLongW(Handle(), GWL_STYLE); };
     ASSERT_FALSE(style() & WS_VSCROLL);
     ASSERT_FALSE(style() & WS_HSCROLL);

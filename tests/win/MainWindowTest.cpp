@@ -321,30 +321,6 @@ TEST_F(MainWindow, TheKeyboardAndTheWheelScrollALargePicture) {
     EXPECT_EQ(Window->ScrollPosition().y, 0);
 }
 
-// The pixels of the window's client area: as on the screen now, or painted
-// afresh into memory through WM_PRINTCLIENT.
-std::vector<std::uint32_t> ClientPixels(HWND window, bool onScreen) {
-    RECT client;
-    GetClientRect(window, &client);
-    TPixelFormat format;
-    format.BitCount = 32;
-    const TDibInfo info = DibInfoOf(format, client.right, -client.bottom);
-    void* bits = nullptr;
-    const TOwnedBitmap section(
-        CreateDIBSection(nullptr, info.Info(), DIB_RGB_COLORS, &bits, nullptr, 0));
-    const TMemoryDc dc(CreateCompatibleDC(nullptr));
-    const TSelection selected(dc.get(), section.get());
-    if (onScreen) {
-        const TWindowDc screen(window);
-        BitBlt(dc.get(), 0, 0, client.right, client.bottom, screen.get(), 0, 0, SRCCOPY);
-    } else {
-        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
-    }
-    GdiFlush();
-    const auto* first = static_cast<const std::uint32_t*>(bits);
-    return {first, first + client.right * client.bottom};
-}
-
 // Scrolled to the far corner, the window is made larger: the scroll range
 // shrinks, the picture moves, and what is on the screen must be the picture
 // as it is painted now, not pieces of where it was.

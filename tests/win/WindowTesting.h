@@ -29,6 +29,10 @@ void PutOnClipboard(const std::vector<std::pair<UINT, std::vector<std::uint8_t>>
                     TOwnedBitmap bitmap = {});
 std::wstring ClipboardText();
 
+// The pixels of the window's client area (0x00RRGGBB, top row first): as on
+// the screen now, or painted afresh into memory through WM_PRINTCLIENT.
+std::vector<std::uint32_t> ClientPixels(HWND window, bool onScreen);
+
 // A device-independent section with the image's format, table and pixels.
 TOwnedBitmap DibSectionOf(const TBitmap& image);
 
