@@ -5,13 +5,14 @@
 
 namespace {
 
-// Fills each "%s" in turn; the paths go in after the format has been read,
-// so a path that holds "%s" itself stays as it is.
+// Fills each "%s" in turn, as long as there are both; the paths go in after
+// the format has been read, so a path that holds "%s" itself stays as it is.
 std::string WithPaths(const char* format, std::initializer_list<std::string> paths) {
     std::string text;
     const char* rest = format;
     for (const std::string& path : paths) {
         const char* mark = std::strstr(rest, "%s");
+        if (!mark) break;
         text.append(rest, mark);
         text += path;
         rest = mark + 2;
@@ -57,8 +58,7 @@ EFCreateError::EFCreateError(const std::string& path)
 
 EFKeptError::EFKeptError(TKept kept, const std::string& path, const std::string& where,
                          const std::string& alsoWhere)
-    : EPlatformError(kept == TKept::Both ? WithPaths(KeptFormat(kept), {path, where, alsoWhere})
-                                         : WithPaths(KeptFormat(kept), {path, where})) {}
+    : EPlatformError(WithPaths(KeptFormat(kept), {path, where, alsoWhere})) {}
 
 EReadError::EReadError() : EPlatformError("ストリームからの読み込みエラー") {}
 

@@ -19,10 +19,10 @@ std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& pa
 // bytes go to a new file in the same folder, which takes the target's place
 // only in Commit(), once all of it is written and flushed. A save that stops
 // short is given up with Abandon(): the new file is removed and the target
-// stays as it was. (On Windows a
-// target reached through a link, in a folder that takes no new files, or that
-// may be written but not replaced, is written in place instead, its old bytes
-// first copied to a file in the temporary folder and put back on failure.)
+// stays as it was. (On Windows a target reached through a link, in a folder
+// that takes no new files, or that may be written but not replaced, is
+// written in place instead, its old bytes first copied to a file in the
+// temporary folder and put back on failure.)
 class TReplacingFile : public TOutputStream {
 public:
     // Raises EFCreateError when the new file cannot be made.
@@ -41,8 +41,8 @@ public:
     // own. Raises EFKeptError, naming the file, where a file of the save's
     // own cannot be removed (in place: where the old bytes cannot be put
     // back). Does nothing once the save has ended: after Commit(), and after
-    // a Write() or Commit() that failed, which give it up themselves. The destructor gives the save
-    // up as well, but cannot tell when that fails.
+    // a Write() or Commit() that failed, which give it up themselves. The
+    // destructor gives the save up as well, but cannot tell when that fails.
     void Abandon();
 
 private:

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/ErrorDisplayText.h"
-#include "platform/WideText.h"
+#include "base/win32/WideText.h"
 
 TApplication Application;
 

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "base/Errors.h"
+#include "base/win32/WideText.h"
 #include "platform/Application.h"
-#include "platform/WideText.h"
 
 TStatusBar::~TStatusBar() {
     if (FHandle) DestroyWindow(FHandle);

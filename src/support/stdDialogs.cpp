@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "base/win32/WideText.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/GdiHandles.h"
-#include "platform/WideText.h"
 #include "support/AlertText.h"
 
 namespace {

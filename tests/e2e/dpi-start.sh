@@ -24,27 +24,13 @@ window=$(timeout 60 xdotool search --sync --name '^Orvane$' | head -n 1)
 width=$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')
 [ "$width" -ge $((255 * 3 / 2)) ] || fail "the window is $width wide: not laid out at 150 %"
 
-# Wherever the window has the colour of the picture's top-left pixel,
-# compare the whole picture; stretched by 1.5, it matches nowhere.
-corner=$(convert expected.png -crop 1x1+0+0 txt:- | awk 'NR == 2 { print $3 }')
-size=$(identify -format '%wx%h' expected.png)
-find_picture() {
-  import -window "$window" window.png
-  while IFS=, read -r x y; do
-    convert window.png -crop "$size+$x+$y" +repage candidate.png
-    differing=$(compare -metric AE candidate.png expected.png null: 2>&1 || true)
-    if [ "$differing" = 0 ]; then
-      echo "$x,$y"
-      return
-    fi
-  done < <(convert window.png txt:- | awk -v c="$corner" '$3 == c { sub(":", "", $1); print $1 }' | head -n 20)
-}
-# A Wine server started just now may not have seen the X clipboard yet when
-# the program looks at it: V takes it again.
+# The picture must be in the window 1:1 (stretched by 1.5 it would match
+# nowhere). A Wine server started just now may not have seen the X clipboard
+# yet when the program looks at it: V takes it again.
 matched=""
 for _ in 1 2 3 4 5; do
   sleep 1
-  matched=$(find_picture)
+  matched=$(window_shows expected.png || true)
   [ -n "$matched" ] && break
   timeout 10 xdotool mousemove --window "$window" 200 120 click 1 || true
   sleep 0.5

@@ -3,9 +3,9 @@
 
 #include "FailingAllocations.h"
 #include "WindowTesting.h"
+#include "base/win32/WideText.h"
 #include "platform/Application.h"
 #include "platform/GdiHandles.h"
-#include "platform/WideText.h"
 #include "support/stdDialogs.h"
 
 namespace {

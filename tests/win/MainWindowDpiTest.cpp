@@ -15,10 +15,10 @@
 #include "Main.h"
 #include "TestPicture.h"
 #include "WindowTesting.h"
+#include "base/win32/WideText.h"
 #include "platform/Application.h"
 #include "platform/Dpi.h"
 #include "platform/GdiHandles.h"
-#include "platform/WideText.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "TestPicture.h"
 #include "WindowTesting.h"
 #include "base/Errors.h"
+#include "base/win32/WideText.h"
 #include "image/MarginTrim.h"
 #include "platform/Application.h"
 #include "platform/GdiHandles.h"
-#include "platform/WideText.h"
 
 namespace {
 

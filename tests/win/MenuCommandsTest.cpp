@@ -16,11 +16,11 @@
 #include "TestPicture.h"
 #include "WindowTesting.h"
 #include "base/Errors.h"
+#include "base/win32/WideText.h"
 #include "image/BmpFileIo.h"
 #include "image/BmpStreamIo.h"
 #include "platform/Application.h"
 #include "platform/FileDialogs.h"
-#include "platform/WideText.h"
 
 namespace {
 

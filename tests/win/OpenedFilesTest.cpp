@@ -19,9 +19,9 @@
 #include "TestImages.h"
 #include "TestPicture.h"
 #include "WindowTesting.h"
+#include "base/win32/WideText.h"
 #include "image/BmpFileIo.h"
 #include "platform/Application.h"
-#include "platform/WideText.h"
 
 namespace {
 

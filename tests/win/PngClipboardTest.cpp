@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ErrorText.h"
 #include "Main.h"
 #include "TestImages.h"
+#include "TestPicture.h"
 #include "TestPng.h"
 #include "WindowTesting.h"
 #include "base/Errors.h"
@@ -112,10 +114,7 @@ TEST_F(PngClipboard, APngAloneIsShownTrimmedAtStartUpAndWithV) {
 }
 
 TEST_F(PngClipboard, ABitmapComesBeforeAPng) {
-    TBitmap bitmap;
-    bitmap.SetWidth(6);
-    bitmap.SetHeight(5);
-    bitmap.SetPixel(0, 0, RgbColor(1, 2, 3)); // nothing to trim
+    const TBitmap bitmap = TTestPicture(6, 5).Dot(0, 0, RgbColor(1, 2, 3)); // nothing to trim
     PutOnClipboard({{png, FramedPng(3, {255, 255, 255, 255}, {255, 0, 0, 255}, {0, 0, 0, 255})}},
                    DibSectionOf(bitmap));
     Start();
@@ -146,18 +145,10 @@ TEST_F(PngClipboard, APngThatCannotBeDecodedIsSilentAtStartUpAndAnErrorWithV) {
         EXPECT_FALSE(Window->ShowImage().HasPicture());
         EXPECT_EQ(Panel(0), "");
 
-        TBitmap shown;
-        shown.SetWidth(3);
-        shown.SetHeight(2);
-        shown.SetPixel(0, 0, RgbColor(9, 9, 9));
-        Window->TrimMargins(shown);
+        Window->TrimMargins(TTestPicture(3, 2).Dot(0, 0, RgbColor(9, 9, 9)));
         const std::string before0 = Panel(0), before1 = Panel(1);
-        try {
-            Window->RecheckClipboardClick();
-            ADD_FAILURE() << "no error with V";
-        } catch (const EClipboardError& error) {
-            EXPECT_STREQ(error.what(), "未対応のクリップボード データです");
-        }
+        EXPECT_EQ(ErrorOf([&] { Window->RecheckClipboardClick(); }),
+                  "未対応のクリップボード データです");
         EXPECT_EQ(Window->ShowImage().Width(), 3);
         EXPECT_EQ(Panel(0), before0);
         EXPECT_EQ(Panel(1), before1);

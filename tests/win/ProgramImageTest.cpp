@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "PeImage.h"
-#include "platform/WideText.h"
+#include "base/win32/WideText.h"
 
 namespace {
 

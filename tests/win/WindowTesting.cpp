@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "FailingAllocations.h"
+#include "base/win32/WideText.h"
 #include "platform/Application.h"
 #include "platform/GdiBitmap.h"
 #include "platform/GdiHandles.h"
-#include "platform/WideText.h"
 
 void InitializeApplication() {
     static bool done = false;

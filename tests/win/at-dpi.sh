@@ -9,19 +9,7 @@ dpi=$1
 shift
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix-test}-${dpi}dpi
-"$here/scripts/wine-prefix" --for-tests
-stamp=$WINEPREFIX/.orvane-dpi
-if [ "$(cat "$stamp" 2>/dev/null || true)" != "$dpi" ]; then
-  reg=$(mktemp --suffix=.reg)
-  trap 'rm -f "$reg"' EXIT
-  {
-    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
-    printf '[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"LogPixels"=dword:%08x\r\n' "$dpi"
-  } | iconv -f UTF-8 -t UTF-16 >"$reg"
-  "$here/scripts/wine-exec" regedit /S "Z:$(tr / '\\' <<<"$reg")"
-  "$here/scripts/wine-exec" --server -w
-  echo "$dpi" >"$stamp"
-fi
+"$here/scripts/wine-prefix" --for-tests --dpi "$dpi"
 # Wine's own services start here, with nothing to hold: started by the
 # program, they would keep its output open and ctest waiting.
 "$here/scripts/wine-exec" wineboot </dev/null >/dev/null 2>&1 || true

@@ -17,9 +17,10 @@
 #include "base/win32/NewFileSave.h"
 #include "base/win32/ShownPath.h"
 #include "base/win32/SiblingFiles.h"
+#include "base/win32/WideText.h"
 
 std::string PathText(const std::filesystem::path& path) {
-    return ShownText(path.native());
+    return Narrow(path.native());
 }
 
 namespace {
@@ -60,7 +61,7 @@ bool TargetThere(const std::wstring& target, const std::wstring& shown,
     if (FileCalls.GetFileAttributesEx(target.c_str(), GetFileExInfoStandard, &data)) return true;
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
-    throw EFCreateError(ShownText(shown));
+    throw EFCreateError(Narrow(shown));
 }
 
 // Replacing a file takes its name away: that needs the right to delete it
@@ -145,14 +146,14 @@ std::unique_ptr<TSaveStrategy> ChooseSave(const std::wstring& given, const std::
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!TargetThere(given, shown, data)) {
         if (auto save = NewFileSave(given, shown, std::nullopt, 0)) return save;
-        throw EFCreateError(ShownText(shown));
+        throw EFCreateError(Narrow(shown));
     }
     // A file named in its 8.3 short form is saved under its long name, which
     // the names made beside it, and the link check, go by.
     const std::wstring target = LongForm(given);
     // A folder never gives way to a file, and a read-only file is not replaced.
     if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
-        throw EFCreateError(ShownText(shown));
+        throw EFCreateError(Narrow(shown));
     const std::uint64_t oldBytes = std::uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
     const unsigned wait = HeldFileWait(oldBytes);
     TFileHandle old = OpenForReplacing(target, wait);
@@ -166,8 +167,7 @@ std::unique_ptr<TSaveStrategy> ChooseSave(const std::wstring& given, const std::
     if (!old.valid() && GetLastError() == ERROR_ACCESS_DENIED) return inPlace();
     TFileId oldId;
     DWORD links = 0;
-    if (!old.valid() || !IdentityOf(old.get(), oldId, &links))
-        throw EFCreateError(ShownText(shown));
+    if (!old.valid() || !IdentityOf(old.get(), oldId, &links)) throw EFCreateError(Narrow(shown));
     // A link keeps leading to the file it shares.
     if (IsLink(target, old.get(), links)) return inPlace();
     old.close();
@@ -176,7 +176,7 @@ std::unique_ptr<TSaveStrategy> ChooseSave(const std::wstring& given, const std::
     // any other failure means writes are failing, and the safety of a new
     // file is not given up for that.
     if (GetLastError() == ERROR_ACCESS_DENIED) return inPlace();
-    throw EFCreateError(ShownText(shown));
+    throw EFCreateError(Narrow(shown));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "base/win32/HeldFileRetry.h"
 #include "base/win32/LongPath.h"
 #include "base/win32/ShownPath.h"
+#include "base/win32/WideText.h"
 
 namespace {
 
@@ -49,19 +50,19 @@ TInPlaceSave::TInPlaceSave(const std::wstring& target, std::wstring shownPath,
             return FFile.valid();
         },
         waitMilliseconds);
-    if (!FFile.valid()) throw EFCreateError(ShownText(FShownPath));
+    if (!FFile.valid()) throw EFCreateError(Narrow(FShownPath));
     KeepOldBytes(target);
 }
 
 void TInPlaceSave::KeepOldBytes(const std::wstring& target) {
     const std::wstring keepAt = KeepFileBeside(target);
     if (!keepAt.empty()) FKeep = CreateSibling(keepAt, GENERIC_READ | GENERIC_WRITE | DELETE);
-    if (!FKeep.File.valid()) throw EFCreateError(ShownText(FShownPath));
+    if (!FKeep.File.valid()) throw EFCreateError(Narrow(FShownPath));
     if (!CopyRest(FFile.get(), FKeep.File.get(), FBlock) ||
         !FileCalls.FlushFileBuffers(FKeep.File.get()) || !Rewind(FFile.get())) {
         if (!Finish(true))
-            throw EFKeptError(TKept::Unfinished, ShownText(FShownPath), ShownPath(FKeep.Name));
-        throw EFCreateError(ShownText(FShownPath));
+            throw EFKeptError(TKept::Unfinished, Narrow(FShownPath), ShownPath(FKeep.Name));
+        throw EFCreateError(Narrow(FShownPath));
     }
 }
 
@@ -93,7 +94,7 @@ void TInPlaceSave::Commit() {
         throw EWriteError();
     }
     if (!Finish(true))
-        throw EFKeptError(TKept::AfterSave, ShownText(FShownPath), ShownPath(FKeep.Name));
+        throw EFKeptError(TKept::AfterSave, Narrow(FShownPath), ShownPath(FKeep.Name));
 }
 
 // Every step is checked: the old bytes count as back only when all of them
@@ -109,9 +110,8 @@ bool TInPlaceSave::Restore() {
 void TInPlaceSave::PutBack() {
     const bool restored = !FTouched || Restore();
     const bool copyGone = Finish(restored);
-    if (!restored)
-        throw EFKeptError(TKept::NotRestored, ShownText(FShownPath), ShownPath(FKeep.Name));
-    if (!copyGone) throw EFKeptError(TKept::CopyLeft, ShownText(FShownPath), ShownPath(FKeep.Name));
+    if (!restored) throw EFKeptError(TKept::NotRestored, Narrow(FShownPath), ShownPath(FKeep.Name));
+    if (!copyGone) throw EFKeptError(TKept::CopyLeft, Narrow(FShownPath), ShownPath(FKeep.Name));
 }
 
 // The keep file goes once the target holds whole bytes again (through its

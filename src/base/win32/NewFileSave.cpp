@@ -6,6 +6,7 @@
 #include "base/win32/FileCalls.h"
 #include "base/win32/HeldFileRetry.h"
 #include "base/win32/ShownPath.h"
+#include "base/win32/WideText.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TNewFileSave::~TNewFileSave() {
 }
 
 std::string TNewFileSave::Shown() const {
-    return ShownText(FShownPath);
+    return Narrow(FShownPath);
 }
 
 // A holder such as a virus scanner reads whichever of the two files it meets.

@@ -1,4 +1,4 @@
-#include "platform/WideText.h"
+#include "base/win32/WideText.h"
 
 #include <windows.h>
 
