@@ -12,7 +12,8 @@
 std::string PathText(const std::filesystem::path& path);
 
 // Opens an existing file for reading, letting others read it meanwhile but not
-// write it. Raises EFOpenError when it cannot be opened (a directory cannot).
+// write it. Raises EFOpenError when it cannot be opened, and when the name is
+// no file on a disk (a directory, a device, a pipe).
 std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& path);
 
 // Writes a file so that a failure never costs the file that was there: the

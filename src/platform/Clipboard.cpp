@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "image/DibBlock.h"
 #include "platform/GdiBitmap.h"
 #include "platform/GdiHandles.h"
 #include "platform/PngDecoder.h"
@@ -36,8 +37,34 @@ EClipboardError UnsupportedClipboardData() {
     return EClipboardError("未対応のクリップボード データです");
 }
 
+namespace {
+
+bool IsDibFormat(UINT format) {
+    return format == CF_DIB || format == CF_DIBV5;
+}
+
+// Whether the device-independent data the clipboard holds ahead of its
+// bitmap holds what each header claims. The formats a program placed are
+// listed before those the system makes of them, so the first of the bitmap
+// formats listed is one another program placed: when it is a DIB, the
+// system's bitmap is made of it by reading as far as its header says. A
+// DIB listed later is made from the one checked before it.
+bool DibsHoldWhatTheyClaim() {
+    for (UINT format = EnumClipboardFormats(0); format && format != CF_BITMAP;
+         format = EnumClipboardFormats(format)) {
+        if (!IsDibFormat(format)) continue;
+        const TGlobalLock data(GetClipboardData(format));
+        const auto* bytes = static_cast<const std::uint8_t*>(data.get());
+        if (!bytes || !DibFitsItsBlock(bytes, data.size())) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TBitmap ReadClipboardBitmap(HWND owner) {
     const TClipboardSession session(owner);
+    if (!DibsHoldWhatTheyClaim()) throw UnsupportedClipboardData();
     // Both handles stay the clipboard's: never freed here.
     const auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
     if (!bitmap) throw UnsupportedClipboardData();

@@ -27,7 +27,9 @@ bool ClipboardHasFormat(UINT format);
 
 // A copy of the clipboard's bitmap (CF_BITMAP, read through CF_PALETTE when
 // there is one). The clipboard's own bitmap is only read. Raises
-// EClipboardError when the clipboard cannot be opened or hands out no bitmap.
+// EClipboardError when the clipboard cannot be opened or hands out no bitmap,
+// and when the bitmap would be made from a DIB (CF_DIB, CF_DIBV5) that
+// another program placed and whose block holds less than its header claims.
 TBitmap ReadClipboardBitmap(HWND owner);
 
 // What the clipboard says when it does not hand out a picture it announced.

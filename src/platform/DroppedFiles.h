@@ -16,7 +16,8 @@ public:
     explicit TDroppedFiles(HDROP drop) : FDrop(drop) {}
 
     // The first file's path as the drop names it (Explorer names files in
-    // full); nothing when the drop holds no file.
+    // full); nothing when the drop holds no file, or names its first with
+    // no name (a dropped address that is not a file's).
     std::optional<std::wstring> First() const;
 
 private:

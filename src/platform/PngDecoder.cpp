@@ -9,6 +9,7 @@
 
 #include "base/Errors.h"
 #include "image/OverWhite.h"
+#include "image/PngHeader.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -52,8 +53,12 @@ bool CopyRows(IWICBitmapSource& source, TBitmap& image) {
 
 } // namespace
 
+// A picture the program would refuse never reaches the decoder, which sizes
+// its own copy by the header before anything of ours could look at it.
 std::optional<TBitmap> DecodePng(const std::uint8_t* bytes, std::size_t size) {
-    if (size > std::numeric_limits<DWORD>::max()) return std::nullopt;
+    const std::optional<TPngHeader> header = ReadPngHeader(bytes, size);
+    if (!header || !IsTakeablePng(*header) || size > std::numeric_limits<DWORD>::max())
+        return std::nullopt;
     ComPtr<IWICImagingFactory> factory;
     ComPtr<IWICStream> stream;
     // The stream only reads the bytes, though its call takes them unqualified.
@@ -65,9 +70,9 @@ std::optional<TBitmap> DecodePng(const std::uint8_t* bytes, std::size_t size) {
         return std::nullopt;
     const ComPtr<IWICBitmapSource> source = PremultipliedFrame(*factory.Get(), *stream.Get());
     UINT width = 0, height = 0;
-    if (!source || !Succeeded(source->GetSize(&width, &height)) ||
-        width > static_cast<UINT>(std::numeric_limits<int>::max()) ||
-        height > static_cast<UINT>(std::numeric_limits<int>::max()))
+    // The decoder's picture is the one the header described, or none.
+    if (!source || !Succeeded(source->GetSize(&width, &height)) || width != header->Width ||
+        height != header->Height)
         return std::nullopt;
     TBitmap image(DisplayPixelFormat(), static_cast<int>(width), static_cast<int>(height),
                   TInitialPixels::Undefined);

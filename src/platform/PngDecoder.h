@@ -11,5 +11,7 @@
 
 // The picture of a PNG file's bytes, 32 bits per pixel, transparent pixels
 // laid over white; nothing when the bytes are no PNG that the system can
-// decode. Raises EOutOfMemory when the picture cannot be held.
+// decode, or one whose header (read by our own code, image/PngHeader.h)
+// claims a picture the program does not take: the system never sees those.
+// Raises EOutOfMemory when the picture cannot be held.
 std::optional<TBitmap> DecodePng(const std::uint8_t* bytes, std::size_t size);

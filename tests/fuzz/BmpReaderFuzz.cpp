@@ -1,5 +1,8 @@
 // libFuzzer target: any bytes as a bitmap file. Reading may refuse them with a
 // platform error, never crash; whatever it reads is then trimmed and written.
+// The same bytes go through the checks of what other programs hand over on
+// the clipboard: as a DIB block (whole, and from where a bitmap file's DIB
+// begins, so that the BMP suite seeds them too) and as a PNG's header.
 #include <cstddef>
 #include <cstdint>
 
@@ -7,7 +10,9 @@
 #include "base/Errors.h"
 #include "image/BmpStreamIo.h"
 #include "image/Centring.h"
+#include "image/DibBlock.h"
 #include "image/MarginTrim.h"
+#include "image/PngHeader.h"
 
 namespace {
 
@@ -19,7 +24,19 @@ public:
 
 } // namespace
 
+namespace {
+
+void CheckAsClipboardData(const std::uint8_t* data, std::size_t size) {
+    DibFitsItsBlock(data, size);
+    constexpr std::size_t fileHeader = 14;
+    if (size >= fileHeader) DibFitsItsBlock(data + fileHeader, size - fileHeader);
+    if (const auto header = ReadPngHeader(data, size)) IsTakeablePng(*header);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CheckAsClipboardData(data, size);
     TMemoryInputStream in({data, size});
     try {
         const TBitmap image = ReadBitmap(in, fuzzReadLimits);

@@ -185,8 +185,12 @@ std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& pa
     TFileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
                                  nullptr));
+    // A device, a pipe or a console is no file to read a picture from: it
+    // would read as an empty one, or never end.
     LARGE_INTEGER size;
-    if (!file.valid() || !GetFileSizeEx(file.get(), &size)) throw EFOpenError(PathText(path));
+    if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK ||
+        !GetFileSizeEx(file.get(), &size))
+        throw EFOpenError(PathText(path));
     return std::make_unique<TWin32InputFile>(std::move(file),
                                              static_cast<std::uint64_t>(size.QuadPart));
 }
