@@ -80,7 +80,8 @@ bool DibFitsItsBlock(const std::uint8_t* bytes, std::size_t size) {
     const std::uint64_t rows = topDown ? -std::int64_t{height} : height;
     const bool runLength = compression == rle8 || compression == rle4;
     if (runLength && imageSize == 0) return false;
-    const std::uint64_t pixels = runLength ? imageSize : RowBytes(std::uint64_t(width), bitCount) * rows;
+    const std::uint64_t pixels =
+        runLength ? imageSize : RowBytes(std::uint64_t(width), bitCount) * rows;
     if (headerSize == v5Header && !ProfileFits(bytes, size)) return false;
     return headerSize + masks + entries * 4 + pixels <= size;
 }

@@ -66,14 +66,22 @@ TBytes Stored(const TBytes& raw) {
 
 } // namespace
 
-std::vector<std::uint8_t> PngFile(int width, int height, int channels,
-                                  const std::vector<std::uint8_t>& pixels) {
+std::vector<std::uint8_t> PngFileClaiming(std::uint32_t width, std::uint32_t height,
+                                          std::uint8_t depth, std::uint8_t colorType,
+                                          const std::vector<std::uint8_t>& rows) {
     TBytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     TBytes header;
-    PutBigEndian(header, static_cast<std::uint32_t>(width));
-    PutBigEndian(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, std::uint8_t(channels == 4 ? 6 : 2), 0, 0, 0});
+    PutBigEndian(header, width);
+    PutBigEndian(header, height);
+    header.insert(header.end(), {depth, colorType, 0, 0, 0});
     PutChunk(file, "IHDR", header);
+    PutChunk(file, "IDAT", Stored(rows));
+    PutChunk(file, "IEND", {});
+    return file;
+}
+
+std::vector<std::uint8_t> PngFile(int width, int height, int channels,
+                                  const std::vector<std::uint8_t>& pixels) {
     TBytes raw; // each row after its filter byte, 0: none
     const std::size_t row = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
     for (int y = 0; y < height; ++y) {
@@ -81,7 +89,6 @@ std::vector<std::uint8_t> PngFile(int width, int height, int channels,
         const auto first = pixels.begin() + static_cast<std::ptrdiff_t>(row * std::size_t(y));
         raw.insert(raw.end(), first, first + static_cast<std::ptrdiff_t>(row));
     }
-    PutChunk(file, "IDAT", Stored(raw));
-    PutChunk(file, "IEND", {});
-    return file;
+    return PngFileClaiming(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 8,
+                           std::uint8_t(channels == 4 ? 6 : 2), raw);
 }

@@ -9,3 +9,10 @@
 // premultiplied); pixels holds width x height x channels bytes.
 std::vector<std::uint8_t> PngFile(int width, int height, int channels,
                                   const std::vector<std::uint8_t>& pixels);
+
+// A file whose header claims width x height of the depth and colour type
+// given, whose pixel chunk holds the rows given (each after its filter
+// byte), however few: what a decoder that believes the header reads.
+std::vector<std::uint8_t> PngFileClaiming(std::uint32_t width, std::uint32_t height,
+                                          std::uint8_t depth, std::uint8_t colorType,
+                                          const std::vector<std::uint8_t>& rows);

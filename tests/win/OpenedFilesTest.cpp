@@ -202,6 +202,67 @@ TEST_F(DroppedFiles, OnlyTheFirstFileOfADropIsOpened) {
     EXPECT_TRUE(KeptThePictureBefore());
 }
 
+// Names that open something other than a file on a disk: devices of the
+// system, a device of Wine's host, a named pipe. Each would read as an empty
+// picture (or never end); the open command refuses them as it refuses a
+// file it cannot open, and the shown picture stays.
+struct TNotAFile {
+    const char* Name;
+    fs::path Path;
+};
+
+std::vector<TNotAFile> NamesThatAreNoFile(const std::wstring& pipe) {
+    return {
+        {"NUL", L"NUL"},
+        {"the device path of NUL", L"\\\\.\\NUL"},
+        {"the null device under the object root", L"\\\\?\\GLOBALROOT\\Device\\Null"},
+        {"the host's /dev/zero", L"Z:\\dev\\zero"},
+        {"the host's /dev/urandom", L"Z:\\dev\\urandom"},
+        {"a named pipe", pipe},
+    };
+}
+
+// A pipe that takes a reader, for the lifetime of the object.
+class TListeningPipe {
+public:
+    TListeningPipe()
+        : FName(L"\\\\.\\pipe\\orvane-open-" + std::to_wstring(GetCurrentProcessId())),
+          FPipe(CreateNamedPipeW(FName.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 4, 4096, 4096,
+                                 0, nullptr)) {}
+    ~TListeningPipe() {
+        if (FPipe != INVALID_HANDLE_VALUE) CloseHandle(FPipe);
+    }
+    TListeningPipe(const TListeningPipe&) = delete;
+    TListeningPipe& operator=(const TListeningPipe&) = delete;
+    bool Listening() const { return FPipe != INVALID_HANDLE_VALUE; }
+    const std::wstring& Name() const { return FName; }
+
+private:
+    std::wstring FName;
+    HANDLE FPipe;
+};
+
+TEST_F(DroppedFiles, ADeviceOrAPipeIsNoFileToOpen) {
+    const TListeningPipe pipe;
+    ASSERT_TRUE(pipe.Listening());
+    for (const TNotAFile& name : NamesThatAreNoFile(pipe.Name())) {
+        const auto boxes = Drop({name.Path});
+        ASSERT_EQ(boxes.size(), 1u) << name.Name;
+        EXPECT_EQ(boxes[0].Text, CannotOpen(name.Path)) << name.Name;
+        EXPECT_TRUE(KeptThePictureBefore()) << name.Name;
+    }
+}
+
+// What a drop of an address that is no file's gives: a name of no
+// characters. It changes nothing and says nothing.
+TEST_F(DroppedFiles, ADropWithoutAUsableNameChangesNothing) {
+    for (const std::vector<fs::path>& files :
+         {std::vector<fs::path>{L""}, std::vector<fs::path>{L"", L"other.bmp"}}) {
+        EXPECT_TRUE(Drop(files).empty());
+        EXPECT_TRUE(KeptThePictureBefore());
+    }
+}
+
 // The drop that reaches the window while one of our boxes is open (a box's
 // own loop handles it) is given back and changes nothing.
 TEST_F(DroppedFiles, NoDropIsTakenWhileABoxIsOpen) {
@@ -369,6 +430,18 @@ TEST_F(StartedWithAFile, ShowsTheOpenCommandsErrorOverTheOpenWindow) {
         EXPECT_FALSE(Window->ShowImage().HasPicture()) << bad.Name;
         EXPECT_EQ(Panel(0), "") << bad.Name;
         EXPECT_EQ(Panel(1), "") << bad.Name;
+    }
+}
+
+TEST_F(StartedWithAFile, ADeviceOrAPipeOnTheCommandLineIsTheOpenCommandsError) {
+    const TListeningPipe pipe;
+    ASSERT_TRUE(pipe.Listening());
+    for (const TNotAFile& name : NamesThatAreNoFile(pipe.Name())) {
+        const auto boxes = Start(program + L" \"" + name.Path.wstring() + L"\"");
+        ASSERT_EQ(boxes.size(), 1u) << name.Name;
+        EXPECT_TRUE(std::regex_match(boxes[0].Text, std::regex("ファイル .+ は開けません\\.")))
+            << name.Name << ": " << boxes[0].Text;
+        EXPECT_FALSE(Window->ShowImage().HasPicture()) << name.Name;
     }
 }
 

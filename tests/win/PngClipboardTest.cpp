@@ -156,4 +156,53 @@ TEST_F(PngClipboard, APngThatCannotBeDecodedIsSilentAtStartUpAndAnErrorWithV) {
     }
 }
 
+// Rows of the byte 0x41 after their filter bytes: what a decoder that
+// believed the header would write past a buffer too small for them.
+TBytes RowsOf41(std::size_t rowBytes, int rows) {
+    TBytes raw;
+    for (int y = 0; y < rows; ++y) {
+        raw.push_back(0);
+        raw.insert(raw.end(), rowBytes, 0x41);
+    }
+    return raw;
+}
+
+// Headers that claim a picture the program would refuse anyway: one whose
+// size wraps in 32 bits (the decoder's buffer then is a few bytes, its rows
+// are not), and bombs that no 32-bit process holds beside the decoder's
+// copy. None reaches the decoder: silent at start-up, the error with V; the
+// window is up and answers, and the picture shown stays.
+TEST_F(PngClipboard, APngThatClaimsAPictureTheProgramRefusesNeverReachesTheDecoder) {
+    const std::pair<const char*, TBytes> cases[] = {
+        {"65,536 x 65,537 grey", PngFileClaiming(65536, 65537, 8, 0, RowsOf41(65536, 2))},
+        {"16,384 x 65,537 colour and alpha",
+         PngFileClaiming(16384, 65537, 8, 6, RowsOf41(65536, 2))},
+        {"100,000 x 100,000 grey", PngFileClaiming(100000, 100000, 8, 0, RowsOf41(100000, 1))},
+        {"30,000 x 30,000 colour and alpha", PngFileClaiming(30000, 30000, 8, 6, RowsOf41(0, 0))},
+        {"65,535 x 65,535 colour", PngFileClaiming(65535, 65535, 8, 2, RowsOf41(0, 0))},
+    };
+    const auto answers = [&] {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutW(Window->Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000,
+                                   &result) != 0;
+    };
+    for (const auto& [name, file] : cases) {
+        SCOPED_TRACE(name);
+        PutOnClipboard({{png, file}});
+        EXPECT_TRUE(Start().empty()) << "a box at start-up";
+        EXPECT_TRUE(IsWindowVisible(Window->Handle()));
+        EXPECT_TRUE(answers());
+        EXPECT_FALSE(Window->ShowImage().HasPicture());
+
+        Window->TrimMargins(TTestPicture(3, 2).Dot(0, 0, RgbColor(9, 9, 9)));
+        const std::string before0 = Panel(0);
+        EXPECT_EQ(ErrorOf([&] { Window->RecheckClipboardClick(); }),
+                  "未対応のクリップボード データです");
+        EXPECT_EQ(Window->ShowImage().Width(), 3);
+        EXPECT_EQ(Panel(0), before0);
+        EXPECT_TRUE(answers());
+        Window.reset();
+    }
+}
+
 } // namespace
