@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -121,6 +122,31 @@ TEST_F(MainWindow, VTakesANewBitmapFromTheClipboard) {
     PutBitmapOnClipboard(DibSectionOf(Framed(50, 50, {5, 5, 20, 10})));
     PressKey(Window->Handle(), 'V');
     EXPECT_EQ(Panel(1), "10×20");
+}
+
+// V keeps nothing of ours: what the heaps hold after many presses grows by
+// no more than what the system's own clipboard call keeps each time it hands
+// out the bitmap (Wine keeps some bytes per call; clipboard_bitmap_growth
+// shows it with nothing of ours in the process).
+TEST_F(MainWindow, VKeepsNoBytesOfItsOwn) {
+    PutBitmapOnClipboard(DibSectionOf(Framed(90, 60, {10, 5, 32, 16})));
+    Start();
+    const auto takeTheBitmap = [&] {
+        ASSERT_TRUE(OpenClipboard(Window->Handle()));
+        GetClipboardData(CF_BITMAP);
+        CloseClipboard();
+    };
+    const int presses = 200;
+    const auto keptPerTime = [&](const std::function<void()>& action) {
+        for (int i = 0; i < 10; ++i) action(); // whatever a first time sets up
+        const std::size_t before = HeapBytesInUse();
+        for (int i = 0; i < presses; ++i) action();
+        return (double(HeapBytesInUse()) - double(before)) / presses;
+    };
+    const double bySystem = keptPerTime(takeTheBitmap);
+    const double byV = keptPerTime([&] { PressKey(Window->Handle(), 'V'); });
+    EXPECT_EQ(Panel(1), "16×32");
+    EXPECT_LE(byV, bySystem + 8) << "bytes kept per V beyond the system's " << bySystem;
 }
 
 TEST_F(MainWindow, ShortcutsWithModifiersDoNothing) {

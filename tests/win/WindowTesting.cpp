@@ -349,6 +349,21 @@ void PressKey(HWND window, UINT key, std::vector<UINT> held) {
     HoldKeys({});
 }
 
+std::size_t HeapBytesInUse() {
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+    heaps.resize(std::min<std::size_t>(
+        GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()), heaps.size()));
+    std::size_t inUse = 0;
+    for (const HANDLE heap : heaps) {
+        PROCESS_HEAP_ENTRY entry{};
+        HeapLock(heap);
+        while (HeapWalk(heap, &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) inUse += entry.cbData;
+        HeapUnlock(heap);
+    }
+    return inUse;
+}
+
 int ScreenDpi() {
     const TWindowDc screen(nullptr);
     return GetDeviceCaps(screen.get(), LOGPIXELSY);

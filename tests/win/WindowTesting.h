@@ -108,5 +108,8 @@ private:
     std::vector<void*> FTaken;
 };
 
+// The bytes that the process's heaps (ours and the system's) hold in use.
+std::size_t HeapBytesInUse();
+
 std::string WindowText(HWND window);
 int ScreenDpi();
