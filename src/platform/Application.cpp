@@ -61,7 +61,7 @@ void TApplication::ShowException(const std::exception& error) noexcept {
     const wchar_t* text = L"メモリが不足しています.";
     std::wstring message;
     try {
-        message = Widen(ErrorDisplayText(ErrorDisplayMessage(error)));
+        message = Widen(FittedForBox(ErrorDisplayText(ErrorDisplayMessage(error))));
         text = message.c_str();
     } catch (...) {
     }

@@ -253,6 +253,22 @@ TEST_F(DroppedFiles, ADeviceOrAPipeIsNoFileToOpen) {
     }
 }
 
+// The error for a path of 32,000 characters is a box that fits the screen,
+// and says which file it means.
+TEST_F(DroppedFiles, TheErrorForAVeryLongPathFitsTheScreen) {
+    std::wstring path = L"C:\\";
+    while (path.size() < 31990) path += L"フォルダ\\";
+    path += L"原稿.bmp";
+    const auto boxes = Drop({path});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].Text.starts_with("ファイル C:\\フォルダ\\")) << boxes[0].Text;
+    EXPECT_TRUE(boxes[0].Text.ends_with("\\原稿.bmp は開けません.")) << boxes[0].Text;
+    const RECT& frame = boxes[0].Frame;
+    EXPECT_LE(frame.right - frame.left, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(frame.bottom - frame.top, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_TRUE(KeptThePictureBefore());
+}
+
 // What a drop of an address that is no file's gives: a name of no
 // characters. It changes nothing and says nothing.
 TEST_F(DroppedFiles, ADropWithoutAUsableNameChangesNothing) {
