@@ -3,8 +3,8 @@
 # dropped on orvane.exe: with the file's path as its argument. With another
 # picture on the clipboard, the window must first appear showing the file's
 # picture trimmed, named in full (spaces, Japanese characters) or relative
-# to the current folder; a missing file and a file that is no bitmap bring
-# the error display over the open window.
+# to the current folder; a missing file, a file that is no bitmap and a FIFO
+# bring the error display over the open window.
 # Arguments: orvane.exe, a folder for the files made.
 set -euo pipefail
 program=$1 work=$2
@@ -26,6 +26,7 @@ convert "${block[@]}" expected.png
 convert -size 70x50 xc:white \( "${block[@]}" \) -geometry +17+9 -composite BMP3:"$folder/原稿 1.bmp"
 cp "$folder/原稿 1.bmp" "$folder/下/a b.bmp"
 convert -size 30x20 xc:'#3366cc' "$folder/写真.png"
+mkfifo "$folder/管.bmp"
 
 # Starts the program from a folder with one argument and waits for its
 # window; sets window.
@@ -86,4 +87,5 @@ opens "a path relative to the current folder" "$folder" '下\a b.bmp'
 opens "a path through .." "$folder/下" '..\原稿 1.bmp'
 refused "a missing file" "$folder" '無い.bmp'
 refused "a file that is no bitmap" "$folder" '写真.png'
+refused "a FIFO, which is no file on a disk" "$folder" '管.bmp'
 echo "$passed passed, 0 failed"

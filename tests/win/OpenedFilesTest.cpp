@@ -218,6 +218,8 @@ std::vector<TNotAFile> NamesThatAreNoFile(const std::wstring& pipe) {
         {"the null device under the object root", L"\\\\?\\GLOBALROOT\\Device\\Null"},
         {"the host's /dev/zero", L"Z:\\dev\\zero"},
         {"the host's /dev/urandom", L"Z:\\dev\\urandom"},
+        {"COM1", L"COM1"},
+        {"AUX", L"AUX"},
         {"a named pipe", pipe},
     };
 }
