@@ -42,28 +42,13 @@ TBytes FramedPng(int channels, TRgba margin, TRgba corner, TRgba inner) {
     return PngFile(width, height, channels, pixels);
 }
 
-class PngClipboard : public testing::Test {
+class PngClipboard : public TWindowTest {
 protected:
-    void SetUp() override { InitializeApplication(); }
-    void TearDown() override {
-        Window.reset();
-        Application.ProcessMessages();
-        EmptyTheClipboard();
-    }
     // The boxes that come up while the window starts as the program starts it.
     std::vector<TSeenBox> Start() {
-        return WatchBoxes(
-            [&] {
-                Window = std::make_unique<TOrvanePreviewWindow>();
-                Window->FormCreate();
-                Window->ShowCentred();
-                Application.ProcessMessages();
-            },
-            [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); });
+        return WatchBoxes([&] { ShowCreatedWindow(); },
+                          [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); });
     }
-    std::string Panel(int panel) { return Window->StatusBar().Text(panel); }
-
-    std::unique_ptr<TOrvanePreviewWindow> Window;
 };
 
 const std::regex elapsed("[0-9]+(\\.[0-9]+)?秒かかりました");

@@ -20,6 +20,33 @@ void InitializeApplication() {
     done = true;
 }
 
+void TWindowTest::SetUp() {
+    InitializeApplication();
+    EmptyTheClipboard();
+}
+
+void TWindowTest::TearDown() {
+    CloseWindow();
+    EmptyTheClipboard();
+}
+
+void TWindowTest::ShowNewWindow() {
+    Window = std::make_unique<TOrvanePreviewWindow>();
+    Window->ShowCentred();
+}
+
+void TWindowTest::ShowCreatedWindow() {
+    Window = std::make_unique<TOrvanePreviewWindow>();
+    Window->FormCreate();
+    Window->ShowCentred();
+    Application.ProcessMessages();
+}
+
+void TWindowTest::CloseWindow() {
+    Window.reset();
+    Application.ProcessMessages();
+}
+
 namespace {
 
 // Empties the clipboard and gives it data, if any. The handle is the
