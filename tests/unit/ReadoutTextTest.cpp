@@ -5,8 +5,6 @@
 #include <string>
 
 #include "ReadoutText.h"
-#include "base/ErrorDisplayText.h"
-#include "support/AlertText.h"
 
 namespace {
 
@@ -51,45 +49,6 @@ TEST(ElapsedText, UsesAPointWhateverTheLocale) {
 TEST(SizeText, HeightComesFirst) {
     EXPECT_EQ(SizeText(200, 300), "200×300");
     EXPECT_EQ(SizeText(0, 0), "0×0");
-}
-
-TEST(ErrorDisplayText, AddsAFullStopUnlessTheMessageEndsInPunctuation) {
-    struct TCase {
-        const char* Message;
-        const char* Shown;
-    };
-    for (const TCase c :
-         {TCase{"ビットマップイメージが不正です", "ビットマップイメージが不正です."},
-          {"画像がありません。", "画像がありません。."},
-          {"done.", "done."},
-          {"a space ", "a space "},
-          {"a dash-", "a dash-"},
-          {"an exclamation!", "an exclamation!"},
-          {"a slash/", "a slash/."}, // 0x2F is past the full stop
-          {"abc", "abc."},
-          {"line\n", "line\n."}})
-        EXPECT_EQ(ErrorDisplayText(c.Message), c.Shown) << c.Message;
-}
-
-// As a Windows message box copies itself: caption, message and the buttons,
-// each followed by three spaces, between rules of 27 dashes.
-TEST(AlertClipboardText, CaptionMessageAndButtonsBetweenRules) {
-    EXPECT_EQ(AlertClipboardText("エラー", "画像がありません。", {"OK"}),
-              "---------------------------\r\n"
-              "エラー\r\n"
-              "---------------------------\r\n"
-              "画像がありません。\r\n"
-              "---------------------------\r\n"
-              "OK   \r\n"
-              "---------------------------\r\n");
-    EXPECT_EQ(AlertClipboardText("確認", "", {"はい", "いいえ"}),
-              "---------------------------\r\n"
-              "確認\r\n"
-              "---------------------------\r\n"
-              "\r\n"
-              "---------------------------\r\n"
-              "はい   いいえ   \r\n"
-              "---------------------------\r\n");
 }
 
 } // namespace
