@@ -1,5 +1,15 @@
 # Cross build for 32-bit Windows with MinGW-w64 (posix thread model, which
 # std::mutex and GoogleTest need). Tests run under Wine.
+#
+# On Windows itself the presets that name this file build with the MinGW-w64
+# on the PATH (gcc, g++, windres), natively: no cross compiler, no Wine.
+if(CMAKE_HOST_WIN32)
+  set(CMAKE_C_COMPILER gcc)
+  set(CMAKE_CXX_COMPILER g++)
+  set(CMAKE_RC_COMPILER windres)
+  return()
+endif()
+
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include <stdexcept>
+#include <exception>
 #include <string>
 
 #include "base/ErrorDisplayText.h"
@@ -74,6 +74,8 @@ void TApplication::ShowCurrentException() noexcept {
     } catch (const std::exception& error) {
         ShowException(error);
     } catch (...) {
-        ShowException(std::runtime_error("?"));
+        // Made without allocating (this must not throw); shown as a fault of
+        // the program, as any error that is no platform error is.
+        ShowException(std::exception());
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "platform/Clipboard.h"
 #include "platform/GdiHandles.h"
 
 TDibInfo DibInfoOf(const TPixelFormat& format, int width, int height) {
@@ -157,7 +158,7 @@ TBitmap BitmapFromHandle(HBITMAP bitmap, HPALETTE palette) {
     if (!dc) throw EOutOfResources();
     DIBSECTION section{};
     const int described = GetObjectW(bitmap, sizeof section, &section);
-    if (described == 0) throw EClipboardError("未対応のクリップボード データです");
+    if (described == 0) throw UnsupportedClipboardData();
     const int width = section.dsBm.bmWidth, height = section.dsBm.bmHeight;
     TPixelFormat format = DisplayPixelFormat();
     if (described == sizeof(DIBSECTION)) {

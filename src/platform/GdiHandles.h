@@ -39,6 +39,7 @@ public:
     TGlobalLock(const TGlobalLock&) = delete;
     TGlobalLock& operator=(const TGlobalLock&) = delete;
     const void* get() const { return FBytes; }
+    void* get() { return FBytes; }
     SIZE_T size() const { return FBytes ? GlobalSize(FMemory) : 0; }
 
 private:

@@ -24,11 +24,9 @@ void TStatusBar::Create(HWND parent, const std::vector<int>& panelWidths, HFONT 
                         WS_CHILD | WS_VISIBLE | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, 0,
                         0, 0, 0, parent, nullptr, Application.Instance(), nullptr);
     if (!FHandle) throw EOutOfResources();
-    // The bar's messages pass through BarProc first, which sees it go.
-    SetWindowLongPtrW(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    FControlProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BarProc)));
-    if (!FControlProc) {
+    // The bar's messages pass through BarProc first, which sees it go. The
+    // control's own window data stays the control's.
+    if (!SetWindowSubclass(FHandle, BarProc, 0, reinterpret_cast<DWORD_PTR>(this))) {
         DestroyWindow(FHandle);
         FHandle = nullptr;
         throw EOutOfResources();
@@ -47,15 +45,14 @@ void TStatusBar::SetFont(HFONT font) {
     SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-LRESULT CALLBACK TStatusBar::BarProc(HWND bar, UINT message, WPARAM wParam,
-                                     LPARAM lParam) noexcept {
-    auto* self = reinterpret_cast<TStatusBar*>(GetWindowLongPtrW(bar, GWLP_USERDATA));
-    const WNDPROC controlProc = self->FControlProc;
+LRESULT CALLBACK TStatusBar::BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR self) noexcept {
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc));
-        self->FHandle = nullptr;
+        // A subclass is removed before its window is gone.
+        RemoveWindowSubclass(bar, BarProc, 0);
+        reinterpret_cast<TStatusBar*>(self)->FHandle = nullptr;
     }
-    return CallWindowProcW(controlProc, bar, message, wParam, lParam);
+    return DefSubclassProc(bar, message, wParam, lParam);
 }
 
 void TStatusBar::Place(int x, int y, int width, int height) {

@@ -28,9 +28,9 @@ public:
 
 private:
     void SendText(int panel, const wchar_t* text);
-    static LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    static LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR id, DWORD_PTR self) noexcept;
 
     HWND FHandle = nullptr;
-    WNDPROC FControlProc = nullptr;
     std::vector<int> FPanelRights;
 };

@@ -186,10 +186,11 @@ void TAlertBox::CopyText() const {
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
     TOwnedGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
     if (!memory) throw EOutOfMemory();
-    void* locked = GlobalLock(memory.get());
-    if (!locked) throw EOutOfMemory();
-    std::memcpy(locked, text.c_str(), bytes);
-    GlobalUnlock(memory.get());
+    {
+        TGlobalLock locked(memory.get());
+        if (!locked.get()) throw EOutOfMemory();
+        std::memcpy(locked.get(), text.c_str(), bytes);
+    }
     const TClipboardSession clipboard(FBox);
     clipboard.Empty();
     if (SetClipboardData(CF_UNICODETEXT, memory.get())) memory.release(); // the clipboard's now

@@ -21,20 +21,12 @@ trap 'kill "${pids[@]}" 2>/dev/null || true; rm -f "$work"/*.bmp' EXIT
 width=9921 height=14031 box_left=700 box_top=900 box_width=8400 box_height=12300
 canvas_bytes=$((12300 * 12300 * 4))
 budget_mb=${ORVANE_PEAK_BUDGET_MB:-$((canvas_bytes * 5 / 2 / 1048576))}
-python3 "$here/tests/e2e/page.py" $width $height $box_left $box_top \
-  $box_width $box_height page.bmp
-python3 "$here/tests/e2e/page.py" 8000 6000 100 80 7800 5840 photo.bmp
+bmp() { python3 "$here/tests/e2e/bmp.py" "$@"; }
+bmp page $width $height $box_left $box_top $box_width $box_height page.bmp
+bmp page 8000 6000 100 80 7800 5840 photo.bmp
 
 # A pixel of a bitmap file as "b g r".
-pixel() { # file, x, y from the top
-  python3 - "$@" <<'PY'
-import struct, sys
-f = open(sys.argv[1], "rb"); d = f.read(54)
-offset, w, h, bits = struct.unpack("<I", d[10:14])[0], *struct.unpack("<ii", d[18:26]), struct.unpack("<H", d[28:30])[0]
-x, y = int(sys.argv[2]), int(sys.argv[3]); stride = (w * bits // 8 + 3) // 4 * 4
-f.seek(offset + (h - 1 - y) * stride + x * bits // 8); print(*f.read(3))
-PY
-}
+pixel() { bmp pixel "$@"; } # file, x, y from the top
 expect_pixels() { # file, then x:y:"b g r" triples
   local file=$1 point
   shift
@@ -124,12 +116,11 @@ echo "peak working set over the road: $peak_mb MiB (budget $budget_mb MiB)"
 
 # A picture no 32-bit process can hold (40,000 x 30,000 at 24 bits): the
 # error display, and the canvas stays.
-python3 -c 'import struct,sys; sys.stdout.buffer.write(b"BM" + struct.pack("<IHHIIiiHHIIiiII", 0, 0, 0, 54, 40, 40000, 30000, 1, 24, 0, 0, 0, 0, 0, 0))' >huge.bmp
+bmp header 40000 30000 huge.bmp
 type_into_dialog o '^(開く|Open)$' "$work/huge.bmp"
 confirm_dialog '^(開く|Open)$'
 sleep 1
-[ "$(xdotool search --onlyvisible --name '^Orvane$' | wc -l)" -gt 1 ] ||
-  fail "no error display for a picture that cannot be held"
+[ "$(error_displays)" -gt 0 ] || fail "no error display for a picture that cannot be held"
 keys Return
 
 # The canvas copied and pasted while it is shown. Wine turns every CF_BITMAP

@@ -16,45 +16,27 @@ export LANG=ja_JP.UTF-8
 # The clipboard's picture, which a named file takes the place of.
 convert -size 80x60 xc:white -fill '#00aa00' -draw 'rectangle 10,10 50,40' BMP3:clipboard.bmp
 convert -size 41x31 xc:'#00aa00' clipboard.png
-xclip -quiet -selection clipboard -t image/bmp -i clipboard.bmp >/dev/null 2>&1 &
-pids+=($!)
+offer image/bmp clipboard.bmp
 
 folder="$work/図と 余白 ✓"
+make_user_files "$folder"
 mkdir -p "$folder/下"
-block=(-size 23x11 xc:'#3366cc' -fill red -draw 'point 0,0')
-convert "${block[@]}" expected.png
-convert -size 70x50 xc:white \( "${block[@]}" \) -geometry +17+9 -composite BMP3:"$folder/原稿 1.bmp"
 cp "$folder/原稿 1.bmp" "$folder/下/a b.bmp"
-convert -size 30x20 xc:'#3366cc' "$folder/写真.png"
 mkfifo "$folder/管.bmp"
-
-# Starts the program from a folder with one argument and waits for its
-# window; sets window.
-start_with() { # folder, argument
-  (cd "$1" && exec "$here/scripts/wine-exec" "$program" "$2" 2>/dev/null) &
-  running=$!
-  pids+=($running)
-  window=$(wait_window '^Orvane$' 60)
-  [ -n "$window" ] || fail "no Orvane window for $2"
-}
 
 # Ends the program started last, and waits until its windows are gone.
 stop_program() {
   kill "$running" 2>/dev/null || true
   wait "$running" 2>/dev/null || true
-  for _ in $(seq 50); do
-    xdotool search --name '^Orvane$' >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the program did not end"
+  window_gone 5 || fail "the program did not end"
 }
 
 passed=0
 opens() { # what, folder, argument
-  start_with "$2" "$3"
+  launch "$2" "$program" "$3"
   # The first sight of the window: the file is read before it is shown.
   import -window "$window" "window-$passed.png"
-  shows_picture "window-$passed.png" expected.png >/dev/null ||
+  shows_picture "window-$passed.png" block.png >/dev/null ||
     fail "$1: the window does not show the file's picture (see $work/window-$passed.png)"
   ! shows_picture "window-$passed.png" clipboard.png >/dev/null || fail "$1: the clipboard's picture is shown"
   stop_program
@@ -63,15 +45,14 @@ opens() { # what, folder, argument
 }
 
 refused() { # what, folder, argument
-  start_with "$2" "$3"
+  launch "$2" "$program" "$3"
   # The error display is a second window named Orvane, over the open main window.
-  local shown=""
+  local _
   for _ in $(seq 100); do
-    shown=$(xdotool search --onlyvisible --name '^Orvane$' 2>/dev/null | wc -l)
-    [ "$shown" -gt 1 ] && break
+    [ "$(error_displays)" -gt 0 ] && break
     sleep 0.1
   done
-  [ "$shown" -gt 1 ] || fail "$1: no error display over the window"
+  [ "$(error_displays)" -gt 0 ] || fail "$1: no error display over the window"
   import -window root "error-$passed.png"
   ! shows_picture "error-$passed.png" clipboard.png >/dev/null || fail "$1: the clipboard's picture is shown"
   keys Return

@@ -1,5 +1,6 @@
-# What the end-to-end tests share; sourced with the folder for their files
-# in $work. Processes they start go into pids and end with the test.
+# What the end-to-end tests (and scripts/screenshot) share; sourced with the
+# folder for their files in $work. Processes they start go into pids and end
+# with the test.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 mkdir -p "$work"
 cd "$work"
@@ -24,28 +25,96 @@ keys() {
   done
 }
 
-# Waits (up to 30 s) until the window of a test before has gone: one still
-# closing (a large copy to render) must not be taken for this test's.
-wait_earlier_program_gone() {
-  for _ in $(seq 300); do
-    xdotool search --name '^Orvane$' >/dev/null 2>&1 || return 0
+# Waits (up to seconds, default 5) until no window of the name (default
+# the program's) is left; returns non-zero when one still is.
+window_gone() { # seconds, name
+  local _
+  for _ in $(seq $((${1:-5} * 10))); do
+    xdotool search --name "${2:-^Orvane\$}" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
+  return 1
 }
+
+# The X clipboard holding only this, in place of what it held before:
+# a file as the type given, or a text.
+offer() { # type, file
+  [ -z "${clipboard:-}" ] || kill "$clipboard" 2>/dev/null || true
+  xclip -quiet -selection clipboard -t "$1" -i "$2" >/dev/null 2>&1 &
+  clipboard=$!
+  pids+=($!)
+  sleep 0.5
+}
+offer_text() { # text
+  [ -z "${clipboard:-}" ] || kill "$clipboard" 2>/dev/null || true
+  printf '%s' "$1" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
+  clipboard=$!
+  pids+=($!)
+  sleep 0.5
+}
+
+# The BMP suite's picture (its top-left pixel red) at left, top in 260 x 170
+# of white margins, alone on the clipboard; expected.png is the picture as
+# the window must show it trimmed.
+offer_picture_in_margins() { # suite folder, left, top
+  convert "$1/g/rgb24.bmp" expected.png
+  convert -size 260x170 xc:white "$1/g/rgb24.bmp" -geometry "+$2+$3" -composite BMP3:margins.bmp
+  offer image/bmp margins.bmp
+}
+
+# Starts the program from a folder with the clipboard as it is and waits for
+# its window; sets window, and running to the process started. A window of
+# a test before that is still closing (a large copy to render) must not be
+# taken for this one's: it is waited for first.
+launch() { # folder, orvane.exe, arguments...
+  local folder=$1
+  shift
+  window_gone 30 || true
+  (cd "$folder" && exec "$here/scripts/wine-exec" "$@" 2>/dev/null) &
+  running=$!
+  pids+=($running)
+  window=$(wait_window '^Orvane$' 60)
+  [ -n "$window" ] || fail "no Orvane window${2:+ for $2}"
+}
+
+# A click in the window: it gets the keys.
+click_window() { timeout 10 xdotool mousemove --window "$window" 200 120 click 1 || true; }
 
 # Starts the program with text on the clipboard and gives its window the
 # focus with a click; sets window to its id.
 start_program() { # orvane.exe
-  wait_earlier_program_gone
-  printf 'ただの文字' | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
-  pids+=($!)
-  "$here/scripts/wine-exec" "$1" 2>/dev/null &
-  pids+=($!)
-  window=$(wait_window '^Orvane$' 60)
-  [ -n "$window" ] || fail "no Orvane window"
+  window_gone 30 || true
+  offer_text 'ただの文字'
+  launch "$work" "$1"
   sleep 1
-  timeout 10 xdotool mousemove --window "$window" 200 120 click 1
+  click_window
   sleep 0.5
+}
+
+# The error displays over the program's window: windows of the name
+# (default the error display's, Orvane) other than the window itself.
+error_displays() { # name
+  xdotool search --onlyvisible --name "${1:-^Orvane\$}" 2>/dev/null | grep -vx "$window" | wc -l
+}
+
+# V, up to five times, until the command given succeeds. Wine may take a
+# moment to see the X clipboard change hands: until then the clipboard still
+# announces the old picture but hands out none, which the program reports in
+# its error display; that is closed with Enter before the next try.
+press_v_until() { # command...
+  local _
+  for _ in 1 2 3 4 5; do
+    click_window
+    sleep 0.3
+    timeout 10 xdotool key v || true
+    sleep 1
+    "$@" && return 0
+    if [ "$(error_displays "${error_names:-}")" -gt 0 ]; then
+      timeout 10 xdotool key Return || true
+      sleep 0.5
+    fi
+  done
+  return 1
 }
 
 # The process of the program's window (Wine names it in _NET_WM_PID), not
@@ -94,4 +163,16 @@ shows_picture() { # screenshot, picture, fuzz
 window_shows() { # picture, fuzz
   import -window "$window" window.png
   shows_picture window.png "$@"
+}
+
+# The pictures that stand for a user's files: in the folder given, a block
+# of 23 x 11 (its top-left pixel red) in white margins, "原稿 1.bmp", and a
+# PNG, "写真.png", which is no bitmap; in block.png, the block as the
+# window must show it trimmed.
+make_user_files() { # folder
+  local block=(-size 23x11 xc:'#3366cc' -fill red -draw 'point 0,0')
+  mkdir -p "$1"
+  convert "${block[@]}" block.png
+  convert -size 70x50 xc:white \( "${block[@]}" \) -geometry +17+9 -composite BMP3:"$1/原稿 1.bmp"
+  convert -size 30x20 xc:'#3366cc' "$1/写真.png"
 }

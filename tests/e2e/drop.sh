@@ -13,13 +13,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 export LANG=ja_JP.UTF-8
 
 folder="$work/図と 余白 ✓"
-mkdir -p "$folder"
-block=(-size 23x11 xc:'#3366cc' -fill red -draw 'point 0,0')
-convert "${block[@]}" first.png
-convert -size 70x50 xc:white \( "${block[@]}" \) -geometry +17+9 -composite BMP3:"$folder/原稿 1.bmp"
+make_user_files "$folder"
 convert -size 30x20 xc:'#00aa00' second.png
 convert -size 60x60 xc:white second.png -geometry +5+5 -composite BMP3:"$folder/second.bmp"
-convert -size 30x20 xc:'#3366cc' "$folder/写真.png"
 
 # Drops the files on the window's client area.
 drop() {
@@ -32,17 +28,16 @@ start_program "$program"
 
 drop "$folder/原稿 1.bmp" "$folder/second.bmp"
 import -window "$window" dropped.png
-shows_picture dropped.png first.png >/dev/null ||
+shows_picture dropped.png block.png >/dev/null ||
   fail "the window does not show the first file's picture (see $work/dropped.png)"
 ! shows_picture dropped.png second.png >/dev/null || fail "the second file was opened too"
 echo "two files dropped: the window shows the first one's picture"
 
 drop "$folder/写真.png"
-[ "$(xdotool search --onlyvisible --name '^Orvane$' | wc -l)" -gt 1 ] ||
-  fail "no error display for a file that is no bitmap"
+[ "$(error_displays)" -gt 0 ] || fail "no error display for a file that is no bitmap"
 import -window root error.png
 keys Return
 import -window "$window" kept.png
-shows_picture kept.png first.png >/dev/null || fail "the picture did not stay after the error"
+shows_picture kept.png block.png >/dev/null || fail "the picture did not stay after the error"
 echo "a file that is no bitmap: the error display, and the picture stays"
 echo "2 passed, 0 failed"

@@ -45,7 +45,7 @@ differing=$(compare -metric AE saved.bmp expected.png null: 2>&1 || true)
 through_dialog o '^(開く|Open)$' "$work/missing.bmp" "O the second time"
 sleep 1
 # The error display is a second window named Orvane.
-[ "$(xdotool search --onlyvisible --name '^Orvane$' | wc -l)" -gt 1 ] || fail "no error display for a missing file"
+[ "$(error_displays)" -gt 0 ] || fail "no error display for a missing file"
 import -window root error.png
 keys Return
 
@@ -60,8 +60,7 @@ sleep 1
 pids+=($!)
 [ -n "$(wait_window 'メモ帳|Notepad' 60)" ] || fail "notepad did not start"
 kill -KILL "$(program_pid)"
-for _ in $(seq 50); do xdotool search --name '^Orvane$' >/dev/null 2>&1 || break; sleep 0.1; done
-xdotool search --name '^Orvane$' >/dev/null 2>&1 && fail "the program was not killed"
+window_gone 5 || fail "the program was not killed"
 pasted=$("$here/scripts/wine-exec" "$peek" 0 0 19 9 2>/dev/null | tr -d '\r') ||
   fail "nothing to paste once the program was killed"
 # The 20 x 10 block: its red top-left pixel, #3366cc elsewhere.

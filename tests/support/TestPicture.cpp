@@ -42,3 +42,9 @@ ColorValue NumberedColor(int x, int y) {
     return RgbColor(static_cast<std::uint8_t>(x % 251), static_cast<std::uint8_t>(y % 241),
                     static_cast<std::uint8_t>(x + 3 * y));
 }
+
+TBitmap Framed(int width, int height, TArea block) {
+    return TTestPicture(width, height)
+        .Rect(block, clBlack)
+        .Dot(block.Left, block.Top, FramedCorner);
+}

@@ -58,18 +58,11 @@ void PutInt32(TBytes& bytes, std::size_t at, std::int32_t value) {
     std::memcpy(&bytes[at], &value, 4);
 }
 
-class DibClipboard : public testing::Test {
+class DibClipboard : public TWindowTest {
 protected:
     void SetUp() override {
-        InitializeApplication();
-        EmptyTheClipboard();
-        Window = std::make_unique<TOrvanePreviewWindow>();
-        Window->ShowCentred();
-    }
-    void TearDown() override {
-        Window.reset();
-        Application.ProcessMessages();
-        EmptyTheClipboard();
+        TWindowTest::SetUp();
+        ShowNewWindow();
     }
     void ShowTheBefore() {
         Window->TrimMargins(TTestPicture(3, 2).Dot(0, 0, RgbColor(9, 9, 9)));
@@ -79,13 +72,6 @@ protected:
         return Window->ShowImage().Width() == 3 && Window->ShowImage().Height() == 2 &&
                Window->StatusBar().Text(0) == "before" && Window->StatusBar().Text(1) == "2×3";
     }
-    bool Answers() {
-        DWORD_PTR result = 0;
-        return SendMessageTimeoutW(Window->Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000,
-                                   &result) != 0;
-    }
-
-    std::unique_ptr<TOrvanePreviewWindow> Window;
 };
 
 // What programs place: every depth, rows either way, bit-fields, a version 5

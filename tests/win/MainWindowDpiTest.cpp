@@ -22,24 +22,14 @@
 
 namespace {
 
-class MainWindowDpi : public testing::Test {
+class MainWindowDpi : public TWindowTest {
 protected:
     void SetUp() override {
-        InitializeApplication();
-        EmptyTheClipboard();
-        Window = std::make_unique<TOrvanePreviewWindow>();
-        Window->FormCreate();
-        Window->ShowCentred();
-        Application.ProcessMessages();
-    }
-    void TearDown() override {
-        Window.reset();
-        Application.ProcessMessages();
+        TWindowTest::SetUp();
+        ShowCreatedWindow();
     }
     HWND Handle() const { return Window->Handle(); }
     HWND Bar() const { return Window->StatusBar().Handle(); }
-
-    std::unique_ptr<TOrvanePreviewWindow> Window;
 };
 
 // The window moving to a screen of dpi, offered frame there.

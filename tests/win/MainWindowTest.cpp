@@ -22,22 +22,8 @@
 
 namespace {
 
-constexpr ColorValue red = RgbColor(200, 10, 10);
-
-// A white picture with a black block inside, which trims to the block; the
-// block's first pixel is red, to show which way round it came.
-TBitmap Framed(int width, int height, TArea block) {
-    return TTestPicture(width, height).Rect(block, clBlack).Dot(block.Left, block.Top, red);
-}
-
-class MainWindow : public testing::Test {
+class MainWindow : public TWindowTest {
 protected:
-    void SetUp() override { InitializeApplication(); }
-    void TearDown() override {
-        Window.reset();
-        Application.ProcessMessages();
-        EmptyTheClipboard();
-    }
     // Starts the window as the program does without a file named: made,
     // FormCreate, shown.
     void Start() {
@@ -47,10 +33,7 @@ protected:
         SetActiveWindow(Window->Handle());
         Application.ProcessMessages();
     }
-    std::string Panel(int panel) { return Window->StatusBar().Text(panel); }
     bool HasScrollBar(LONG bar) { return (GetWindowLongW(Window->Handle(), GWL_STYLE) & bar) != 0; }
-
-    std::unique_ptr<TOrvanePreviewWindow> Window;
 };
 
 const std::regex elapsed("[0-9]+(\\.[0-9]+)?秒かかりました");
@@ -62,7 +45,7 @@ TEST_F(MainWindow, StartsWithTheClipboardsBitmapTrimmedAndBothReadouts) {
     ASSERT_TRUE(Window->ShowImage().HasPicture());
     EXPECT_EQ(Window->ShowImage().Width(), 32);
     EXPECT_EQ(Window->ShowImage().Height(), 16);
-    EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), red);
+    EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), FramedCorner);
     EXPECT_EQ(Panel(1), "16×32");
     EXPECT_TRUE(std::regex_match(Panel(0), elapsed)) << Panel(0);
     EXPECT_TRUE(IsWindowVisible(Window->Handle()));

@@ -24,28 +24,18 @@
 
 namespace {
 
-class MenuCommands : public testing::Test {
+class MenuCommands : public TWindowTest {
 protected:
     void SetUp() override {
-        InitializeApplication();
-        EmptyTheClipboard();
-        Window = std::make_unique<TOrvanePreviewWindow>();
-        Window->ShowCentred();
+        TWindowTest::SetUp();
+        ShowNewWindow();
         SetActiveWindow(Window->Handle());
     }
-    void TearDown() override {
-        Window.reset();
-        Application.ProcessMessages();
-        EmptyTheClipboard();
-    }
     void Show(const TBitmap& picture) { Window->TrimMargins(picture); }
-    std::string Panel(int panel) { return Window->StatusBar().Text(panel); }
     // The alerts that one command raised, each closed at once.
     std::vector<TSeenBox> Alerts(const std::function<void()>& command) {
         return WatchBoxes(command, [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); });
     }
-
-    std::unique_ptr<TOrvanePreviewWindow> Window;
 };
 
 TEST_F(MenuCommands, WithoutAPictureEveryCommandSaysSo) {

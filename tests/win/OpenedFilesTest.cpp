@@ -27,13 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A white picture with a block inside whose top-left pixel is red.
-TBitmap Framed(int width, int height, TArea block) {
-    return TTestPicture(width, height)
-        .Rect(block, RgbColor(20, 40, 60))
-        .Dot(block.Left, block.Top, RgbColor(200, 10, 10));
-}
-
 // The drop Explorer posts: a DROPFILES block in movable global memory, the
 // wide paths after it, each ended by a null and the list by one more.
 HDROP DropOf(const std::vector<fs::path>& files) {
@@ -115,21 +108,14 @@ std::vector<TBadFile> EveryErrorOfTheOpenCommand() {
 
 // The window as the program makes it, showing a 3 x 3 picture with its
 // readouts, before a file arrives.
-class DroppedFiles : public testing::Test {
+class DroppedFiles : public TWindowTest {
 protected:
     void SetUp() override {
-        InitializeApplication();
-        EmptyTheClipboard();
-        Window = std::make_unique<TOrvanePreviewWindow>();
-        Window->ShowCentred();
+        TWindowTest::SetUp();
+        ShowNewWindow();
         Window->TrimMargins(Framed(3, 3, {0, 0, 3, 3}));
         Window->StatusBar().SetText(0, "before");
     }
-    void TearDown() override {
-        Window.reset();
-        Application.ProcessMessages();
-    }
-    std::string Panel(int panel) { return Window->StatusBar().Text(panel); }
     bool KeptThePictureBefore() {
         return Window->ShowImage().Width() == 3 && Panel(0) == "before" && Panel(1) == "3×3";
     }
@@ -146,8 +132,6 @@ protected:
         EXPECT_EQ(GlobalFlags(drop), UINT(GMEM_INVALID_HANDLE)) << "the drop was not given back";
         return boxes;
     }
-
-    std::unique_ptr<TOrvanePreviewWindow> Window;
 };
 
 TEST_F(DroppedFiles, TheWindowTakesDropsAndOpensTheFileTrimmed) {
@@ -158,7 +142,7 @@ TEST_F(DroppedFiles, TheWindowTakesDropsAndOpensTheFileTrimmed) {
     EXPECT_TRUE(Drop({file}).empty());
     EXPECT_EQ(Window->ShowImage().Width(), 12);
     EXPECT_EQ(Window->ShowImage().Height(), 7);
-    EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), RgbColor(200, 10, 10));
+    EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), FramedCorner);
     EXPECT_EQ(Panel(1), "7×12");
     EXPECT_TRUE(std::regex_match(Panel(0), elapsed)) << Panel(0);
 
@@ -335,27 +319,17 @@ private:
 
 // The program started with a command line; a bitmap on the clipboard, which
 // a named file takes the place of.
-class StartedWithAFile : public testing::Test {
+class StartedWithAFile : public TWindowTest {
 protected:
     void SetUp() override {
-        InitializeApplication();
+        TWindowTest::SetUp();
         PutBitmapOnClipboard(DibSectionOf(Framed(50, 50, {10, 10, 30, 20})));
-    }
-    void TearDown() override {
-        Close();
-        EmptyTheClipboard();
-    }
-    // The window closed, and the request to quit that it leaves dropped, so
-    // that it cannot end the next start's boxes at once.
-    void Close() {
-        Window.reset();
-        Application.ProcessMessages();
     }
     // Starts as the program does and records what the error display showed
     // (closed with OK), whether the window was open under it, and what the
     // window held when first shown.
     std::vector<TSeenBox> Start(const std::wstring& commandLine) {
-        Close();
+        CloseWindow();
         Window = std::make_unique<TOrvanePreviewWindow>();
         TFirstSight sight;
         firstSight = &sight;
@@ -375,9 +349,6 @@ protected:
         EXPECT_TRUE(IsWindowVisible(Window->Handle()));
         return boxes;
     }
-    std::string Panel(int panel) { return Window->StatusBar().Text(panel); }
-
-    std::unique_ptr<TOrvanePreviewWindow> Window;
     TFirstSight FirstSight;
     std::vector<bool> OpenUnderBoxes;
 };
@@ -405,7 +376,7 @@ TEST_F(StartedWithAFile, ShowsTheFilesPictureWhenFirstSeenInPlaceOfTheClipboards
         EXPECT_TRUE(Start(c.CommandLine).empty()) << c.Name;
         EXPECT_TRUE(FirstSight.HasPicture) << c.Name;
         EXPECT_EQ(FirstSight.Size, "7×12") << c.Name;
-        EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), RgbColor(200, 10, 10)) << c.Name;
+        EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), FramedCorner) << c.Name;
         EXPECT_TRUE(std::regex_match(Panel(0), elapsed)) << c.Name;
     }
 }

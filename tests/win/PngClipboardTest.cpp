@@ -42,28 +42,13 @@ TBytes FramedPng(int channels, TRgba margin, TRgba corner, TRgba inner) {
     return PngFile(width, height, channels, pixels);
 }
 
-class PngClipboard : public testing::Test {
+class PngClipboard : public TWindowTest {
 protected:
-    void SetUp() override { InitializeApplication(); }
-    void TearDown() override {
-        Window.reset();
-        Application.ProcessMessages();
-        EmptyTheClipboard();
-    }
     // The boxes that come up while the window starts as the program starts it.
     std::vector<TSeenBox> Start() {
-        return WatchBoxes(
-            [&] {
-                Window = std::make_unique<TOrvanePreviewWindow>();
-                Window->FormCreate();
-                Window->ShowCentred();
-                Application.ProcessMessages();
-            },
-            [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); });
+        return WatchBoxes([&] { ShowCreatedWindow(); },
+                          [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); });
     }
-    std::string Panel(int panel) { return Window->StatusBar().Text(panel); }
-
-    std::unique_ptr<TOrvanePreviewWindow> Window;
 };
 
 const std::regex elapsed("[0-9]+(\\.[0-9]+)?秒かかりました");
@@ -181,17 +166,12 @@ TEST_F(PngClipboard, APngThatClaimsAPictureTheProgramRefusesNeverReachesTheDecod
         {"30,000 x 30,000 colour and alpha", PngFileClaiming(30000, 30000, 8, 6, RowsOf41(0, 0))},
         {"65,535 x 65,535 colour", PngFileClaiming(65535, 65535, 8, 2, RowsOf41(0, 0))},
     };
-    const auto answers = [&] {
-        DWORD_PTR result = 0;
-        return SendMessageTimeoutW(Window->Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000,
-                                   &result) != 0;
-    };
     for (const auto& [name, file] : cases) {
         SCOPED_TRACE(name);
         PutOnClipboard({{png, file}});
         EXPECT_TRUE(Start().empty()) << "a box at start-up";
         EXPECT_TRUE(IsWindowVisible(Window->Handle()));
-        EXPECT_TRUE(answers());
+        EXPECT_TRUE(Answers());
         EXPECT_FALSE(Window->ShowImage().HasPicture());
 
         Window->TrimMargins(TTestPicture(3, 2).Dot(0, 0, RgbColor(9, 9, 9)));
@@ -200,7 +180,7 @@ TEST_F(PngClipboard, APngThatClaimsAPictureTheProgramRefusesNeverReachesTheDecod
                   "未対応のクリップボード データです");
         EXPECT_EQ(Window->ShowImage().Width(), 3);
         EXPECT_EQ(Panel(0), before0);
-        EXPECT_TRUE(answers());
+        EXPECT_TRUE(Answers());
         Window.reset();
     }
 }

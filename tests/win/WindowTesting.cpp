@@ -20,6 +20,39 @@ void InitializeApplication() {
     done = true;
 }
 
+void TWindowTest::SetUp() {
+    InitializeApplication();
+    EmptyTheClipboard();
+}
+
+void TWindowTest::TearDown() {
+    CloseWindow();
+    EmptyTheClipboard();
+}
+
+void TWindowTest::ShowNewWindow() {
+    Window = std::make_unique<TOrvanePreviewWindow>();
+    Window->ShowCentred();
+}
+
+void TWindowTest::ShowCreatedWindow() {
+    Window = std::make_unique<TOrvanePreviewWindow>();
+    Window->FormCreate();
+    Window->ShowCentred();
+    Application.ProcessMessages();
+}
+
+bool TWindowTest::Answers() const {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(Window->Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) !=
+           0;
+}
+
+void TWindowTest::CloseWindow() {
+    Window.reset();
+    Application.ProcessMessages();
+}
+
 namespace {
 
 // Empties the clipboard and gives it data, if any. The handle is the

@@ -3,13 +3,17 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "Main.h"
 #include "image/Bitmap.h"
 #include "platform/GdiBitmap.h"
 #include "platform/GdiHandles.h"
@@ -18,6 +22,28 @@ using TOwnedHandle = TOwned<HANDLE, TNullHandleTraits<HANDLE, CloseHandle>>;
 
 // Sets up the application object once, as the program's start-up does.
 void InitializeApplication();
+
+// What every fixture of the main window shares: the application set up, the
+// clipboard empty, and one window at a time. After each test the window is
+// closed and the clipboard emptied, so that nothing of one test reaches the
+// next.
+class TWindowTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The window shown centred, made without its start-up (FormCreate), or
+    // with it as the program makes it: the clipboard's picture taken.
+    void ShowNewWindow();
+    void ShowCreatedWindow();
+    // The window closed, and what closing it leaves queued (the request to
+    // quit) handled, so that it cannot end the next window's boxes at once.
+    void CloseWindow();
+    std::string Panel(int panel) const { return Window->StatusBar().Text(panel); }
+    // The window handles a message sent to it within five seconds.
+    bool Answers() const;
+
+    std::unique_ptr<TOrvanePreviewWindow> Window;
+};
 
 // The clipboard holding only this, put there by the test itself; the
 // clipboard owns the bitmap once it has taken it.
