@@ -12,7 +12,8 @@
 
 namespace {
 
-TBitmap Picture() {
+// A 4 x 3 picture with nothing set but its size.
+TBitmap BlankPicture() {
     TBitmap image;
     image.SetWidth(4);
     image.SetHeight(3);
@@ -28,7 +29,7 @@ TFileHandle HoldForWriting(const std::filesystem::path& path) {
 TEST(FileLocks, AFileHeldByAnotherWriterCannotBeOpened) {
     TScratchFolder folder;
     const auto path = folder / "held.bmp";
-    SaveBitmapFile(Picture(), path);
+    SaveBitmapFile(BlankPicture(), path);
     const TFileHandle writer = HoldForWriting(path);
     ASSERT_TRUE(writer.valid());
     try {
@@ -42,7 +43,7 @@ TEST(FileLocks, AFileHeldByAnotherWriterCannotBeOpened) {
 TEST(FileLocks, AFileHeldByAnotherWriterIsNotReplacedAndNothingIsLeftBehind) {
     TScratchFolder folder;
     const auto path = folder / "held.bmp";
-    SaveBitmapFile(Picture(), path);
+    SaveBitmapFile(BlankPicture(), path);
     const std::vector<std::uint8_t> before = FileBytes(path);
     {
         const TFileHandle writer = HoldForWriting(path);
@@ -59,7 +60,7 @@ TEST(FileLocks, AFileHeldByAnotherWriterIsNotReplacedAndNothingIsLeftBehind) {
 TEST(FileLocks, AReadOnlyFileIsNotReplaced) {
     TScratchFolder folder;
     const auto path = folder / "locked.bmp";
-    SaveBitmapFile(Picture(), path);
+    SaveBitmapFile(BlankPicture(), path);
     const std::vector<std::uint8_t> before = FileBytes(path);
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
     TBitmap other;
@@ -74,7 +75,7 @@ TEST(FileLocks, AReadOnlyFileIsNotReplaced) {
 TEST(FileLocks, AFileOthersOnlyReadCanBeOpened) {
     TScratchFolder folder;
     const auto path = folder / "read.bmp";
-    SaveBitmapFile(Picture(), path);
+    SaveBitmapFile(BlankPicture(), path);
     const TFileHandle reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(reader.valid());
