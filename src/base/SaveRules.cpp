@@ -34,13 +34,13 @@ namespace {
 bool MayBeOld(THolds backup) {
     // Another program's file at the backup name is what the target held when
     // it was replaced: kept, like the old picture.
-    return backup == THolds::OldPicture || backup == THolds::OtherFile ||
-           backup == THolds::Unknown;
+    return backup == THolds::OldPicture || backup == THolds::OtherFile || backup == THolds::Unknown;
 }
 
 // Neither picture has the target's name: whatever holds one stays.
 TNext Strand(const TPlacing& placing) {
-    const bool newKept = placing.NewFile == THolds::NewPicture || placing.NewFile == THolds::Unknown;
+    const bool newKept =
+        placing.NewFile == THolds::NewPicture || placing.NewFile == THolds::Unknown;
     const bool oldKept = MayBeOld(placing.Backup);
     if (newKept && oldKept) return {TStep::Report, TKept::Both};
     if (newKept) return {TStep::Report, TKept::NewOnly};
