@@ -97,9 +97,20 @@ HANDLE WINAPI Create(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBU
     return injection->System.CreateFile(name, access, share, security, disposition, flags, model);
 }
 
+// Whether a write of count bytes where the file stands would make it longer.
+bool Grows(HANDLE file, DWORD count) {
+    LARGE_INTEGER at{}, size{};
+    injection->System.SetFilePointerEx(file, LARGE_INTEGER{}, &at, FILE_CURRENT);
+    injection->System.GetFileSizeEx(file, &size);
+    return at.QuadPart + count > size.QuadPart;
+}
+
 BOOL WINAPI Write(HANDLE file, LPCVOID data, DWORD count, LPDWORD written, LPOVERLAPPED overlap) {
     if (const TFileFault* fault = Fails(TFileStep::Write)) {
         if (fault->Effect == TFaultEffect::OutOfMemory) throw std::bad_alloc();
+        if (fault->Effect == TFaultEffect::NoRoom && !Grows(file, count))
+            return injection->System.WriteFile(file, data, count, written, overlap);
+        SetLastError(fault->Error);
         return FALSE;
     }
     return injection->System.WriteFile(file, data, count, written, overlap);

@@ -37,6 +37,8 @@ enum class TFaultEffect {
     NameTaken,     // ReplaceFileW with 1177, or a rename: another program made a file at
                    // the target's name meanwhile
     OutOfMemory,   // WriteFile: memory runs out in the writer instead (std::bad_alloc)
+    NoRoom,        // WriteFile: the disk is full: a write that makes the file longer fails,
+                   // one over bytes it has works
     DoesNothing,   // the call reports success and does nothing (Error is not used)
     FolderTaken,   // a rename: another program made a folder at the target's name
     TargetSwapped, // ReplaceFileW: just before it, another program moved the target away

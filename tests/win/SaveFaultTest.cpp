@@ -242,6 +242,12 @@ const std::vector<TCase> inPlace = {
     {"flush fails", {noNewFiles, {Flush, full, 1, 1}}, TOutcome::Old, TError::Write},
     {"end of file cannot be set", {noNewFiles, {SetEnd, full}}, TOutcome::Old, TError::Write},
     {"second flush fails", {noNewFiles, {Flush, full, 1, 2}}, TOutcome::Old, TError::Write},
+    // The end is set only after the flush: a file cut short first would
+    // need room again to take the old bytes back.
+    {"the disk fills up while the new bytes go to it",
+     {noNewFiles, {Flush, full, 1, 1}, {Write, full, -1, 3, NoRoom}},
+     TOutcome::Old,
+     TError::Write},
     {"full disk from a write on",
      {noNewFiles, {Write, full, -1, 2}},
      TOutcome::Unchecked,
