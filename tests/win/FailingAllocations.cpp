@@ -44,6 +44,10 @@ void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
 
+bool AllocationsFailing() {
+    return allocationsLeft.load() == 0 && GetCurrentThreadId() == limitedThread.load();
+}
+
 TAllocationLimit::TAllocationLimit(long count) : FSaved(SetLimit(count)) {}
 
 TAllocationLimit::~TAllocationLimit() {

@@ -32,6 +32,9 @@ private:
     long FSaved;
 };
 
+// Whether this thread's allocations fail now, the limit reached.
+bool AllocationsFailing();
+
 // Runs action with a limit of 0 allocations, then 1, 2 and so on, until a
 // run raises nothing. After each run that raised, calls failed with what it
 // raised, the limit lifted. Returns the number of runs that raised.

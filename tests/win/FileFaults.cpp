@@ -13,11 +13,45 @@ struct TInjection {
     std::vector<TFileFault> Faults;
     DWORD ReparseTag;
     std::size_t LongestName;
+    bool IdsChangeOnRename;
     TFileCalls System;
     std::map<TFileStep, int> Calls;
     std::vector<DWORD> ReplaceFlags;
+    unsigned Slept = 0;
+    // How often each file (by its real index) was renamed.
+    std::map<std::uint64_t, DWORD> Renames;
 };
 std::unique_ptr<TInjection> injection;
+
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::uint64_t RealIndex(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!injection->System.GetFileInformationByHandle(file, &information)) return 0;
+    return std::uint64_t{information.nFileIndexHigh} << 32 | information.nFileIndexLow;
+}
+
+// A rename, as FAT counts it: the file gets a new ID.
+void Renamed(HANDLE file) {
+    if (injection->IdsChangeOnRename) ++injection->Renames[RealIndex(file)];
+}
+
+void Renamed(LPCWSTR name) {
+    if (!injection->IdsChangeOnRename) return;
+    const HANDLE file =
+        injection->System.CreateFile(name, FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    Renamed(file);
+    CloseHandle(file);
+}
+
+// Where another program puts the target it moves away.
+std::wstring MovedAway() {
+    wchar_t folder[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, folder);
+    return std::wstring(folder) + L"orvane-moved-away.bmp";
+}
 
 // The fault that this call of the step meets, if any; sets the error code.
 const TFileFault* Fails(TFileStep step) {
@@ -40,6 +74,10 @@ bool TooLong(LPCWSTR path) {
     return true;
 }
 
+void MakeStrangersFolder(LPCWSTR name) {
+    CreateDirectoryW(name, nullptr);
+}
+
 void MakeStrangersFile(LPCWSTR name) {
     const HANDLE file =
         CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -51,18 +89,39 @@ void MakeStrangersFile(LPCWSTR name) {
 
 HANDLE WINAPI Create(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                      DWORD disposition, DWORD flags, HANDLE model) {
-    if ((disposition == CREATE_NEW && TooLong(name)) ||
-        Fails(disposition == CREATE_NEW ? TFileStep::Create : TFileStep::Open))
-        return INVALID_HANDLE_VALUE;
+    const bool look = (access & ~(FILE_READ_ATTRIBUTES | SYNCHRONIZE)) == 0;
+    const TFileStep step = disposition == CREATE_NEW ? TFileStep::Create
+                           : look                    ? TFileStep::Look
+                                                     : TFileStep::Open;
+    if ((disposition == CREATE_NEW && TooLong(name)) || Fails(step)) return INVALID_HANDLE_VALUE;
     return injection->System.CreateFile(name, access, share, security, disposition, flags, model);
+}
+
+// Whether a write of count bytes where the file stands would make it longer.
+bool Grows(HANDLE file, DWORD count) {
+    LARGE_INTEGER at{}, size{};
+    injection->System.SetFilePointerEx(file, LARGE_INTEGER{}, &at, FILE_CURRENT);
+    injection->System.GetFileSizeEx(file, &size);
+    return at.QuadPart + count > size.QuadPart;
 }
 
 BOOL WINAPI Write(HANDLE file, LPCVOID data, DWORD count, LPDWORD written, LPOVERLAPPED overlap) {
     if (const TFileFault* fault = Fails(TFileStep::Write)) {
         if (fault->Effect == TFaultEffect::OutOfMemory) throw std::bad_alloc();
+        if (fault->Effect == TFaultEffect::NoRoom && !Grows(file, count))
+            return injection->System.WriteFile(file, data, count, written, overlap);
+        SetLastError(fault->Error);
         return FALSE;
     }
     return injection->System.WriteFile(file, data, count, written, overlap);
+}
+
+BOOL WINAPI Read(HANDLE file, LPVOID data, DWORD count, LPDWORD got, LPOVERLAPPED overlap) {
+    return !Fails(TFileStep::Read) && injection->System.ReadFile(file, data, count, got, overlap);
+}
+
+void WINAPI Pause(DWORD milliseconds) {
+    injection->Slept += milliseconds;
 }
 
 BOOL WINAPI Flush(HANDLE file) {
@@ -78,6 +137,15 @@ BOOL WINAPI Replace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD
     injection->ReplaceFlags.push_back(flags);
     if (TooLong(backup)) return FALSE;
     if (const TFileFault* fault = Fails(TFileStep::Replace)) {
+        if (fault->Effect == TFaultEffect::DoesNothing) return TRUE;
+        if (fault->Effect == TFaultEffect::TargetSwapped) {
+            MoveFileExW(replaced, MovedAway().c_str(), MOVEFILE_REPLACE_EXISTING);
+            MakeStrangersFile(replaced);
+            Renamed(replacement);
+            Renamed(replaced);
+            return injection->System.ReplaceFile(replaced, replacement, backup, flags, exclude,
+                                                 reserved);
+        }
         switch (fault->Effect) {
         case TFaultEffect::OldFileGone:
             DeleteFileW(replaced);
@@ -99,15 +167,23 @@ BOOL WINAPI Replace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD
         SetLastError(fault->Error);
         return FALSE;
     }
+    Renamed(replacement);
+    Renamed(replaced);
     return injection->System.ReplaceFile(replaced, replacement, backup, flags, exclude, reserved);
 }
 
 BOOL WINAPI Move(LPCWSTR from, LPCWSTR to, DWORD flags) {
-    return !TooLong(to) && !Fails(TFileStep::Move) && injection->System.MoveFileEx(from, to, flags);
+    if (TooLong(to)) return FALSE;
+    if (const TFileFault* fault = Fails(TFileStep::Move))
+        return fault->Effect == TFaultEffect::DoesNothing;
+    Renamed(from);
+    return injection->System.MoveFileEx(from, to, flags);
 }
 
 BOOL WINAPI Delete(LPCWSTR name) {
-    return !Fails(TFileStep::Delete) && injection->System.DeleteFile(name);
+    if (const TFileFault* fault = Fails(TFileStep::Delete))
+        return fault->Effect == TFaultEffect::DoesNothing;
+    return injection->System.DeleteFile(name);
 }
 
 BOOL WINAPI Attributes(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID data) {
@@ -119,9 +195,19 @@ BOOL WINAPI Attributes(LPCWSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID data) 
     return injection->System.GetFileAttributesEx(name, level, data);
 }
 
+// The ID a file has now: on FAT a rename gives it another.
+DWORD RenameMark(HANDLE file) {
+    if (!injection->IdsChangeOnRename) return 0;
+    const auto found = injection->Renames.find(RealIndex(file));
+    return found == injection->Renames.end() ? 0 : found->second << 20;
+}
+
 BOOL WINAPI Identity(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
-    return !Fails(TFileStep::Identity) &&
-           injection->System.GetFileInformationByHandle(file, information);
+    if (Fails(TFileStep::Identity) ||
+        !injection->System.GetFileInformationByHandle(file, information))
+        return FALSE;
+    information->nFileIndexLow ^= RenameMark(file);
+    return TRUE;
 }
 
 BOOL WINAPI QueryInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information,
@@ -132,7 +218,22 @@ BOOL WINAPI QueryInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID
         tag->ReparseTag = injection->ReparseTag;
         return TRUE;
     }
+    if (kind == FileIdInfo) {
+        if (Fails(TFileStep::Identity) ||
+            !injection->System.GetFileInformationByHandleEx(file, kind, information, size))
+            return FALSE;
+        const DWORD mark = RenameMark(file);
+        auto* id = static_cast<FILE_ID_INFO*>(information)->FileId.Identifier;
+        for (int byte = 0; byte < 4; ++byte) id[byte] ^= static_cast<BYTE>(mark >> (8 * byte));
+        return TRUE;
+    }
     return injection->System.GetFileInformationByHandleEx(file, kind, information, size);
+}
+
+DWORD WINAPI FinalPath(HANDLE file, LPWSTR path, DWORD size, DWORD flags) {
+    return Fails(TFileStep::Identity)
+               ? 0
+               : injection->System.GetFinalPathNameByHandle(file, path, size, flags);
 }
 
 BOOL WINAPI SetInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information,
@@ -140,31 +241,55 @@ BOOL WINAPI SetInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID i
     if (kind == FileRenameInfo) {
         if (TooLong(static_cast<FILE_RENAME_INFO*>(information)->FileName)) return FALSE;
         if (const TFileFault* fault = Fails(TFileStep::Rename)) {
-            if (fault->Effect == TFaultEffect::NameTaken)
-                MakeStrangersFile(static_cast<FILE_RENAME_INFO*>(information)->FileName);
+            const LPCWSTR to = static_cast<FILE_RENAME_INFO*>(information)->FileName;
+            if (fault->Effect == TFaultEffect::DoesNothing) return TRUE;
+            if (fault->Effect == TFaultEffect::NameTaken) MakeStrangersFile(to);
+            if (fault->Effect == TFaultEffect::FolderTaken) MakeStrangersFolder(to);
             SetLastError(fault->Error);
             return FALSE;
         }
+        Renamed(file);
     }
-    if (kind == FileDispositionInfo && Fails(TFileStep::Dispose)) return FALSE;
+    if (kind == FileDispositionInfo)
+        if (const TFileFault* fault = Fails(TFileStep::Dispose))
+            return fault->Effect == TFaultEffect::DoesNothing;
     return injection->System.SetFileInformationByHandle(file, kind, information, size);
 }
 
 } // namespace
 
 TInjectedFileFaults::TInjectedFileFaults(std::vector<TFileFault> faults, DWORD reparseTag,
-                                         std::size_t longestName) {
-    injection = std::make_unique<TInjection>(
-        TInjection{std::move(faults), reparseTag, longestName, FileCalls, {}, {}});
-    FileCalls = {Create,           Write,          Flush,
-                 SetEnd,           Replace,        Move,
-                 Delete,           Attributes,     Identity,
-                 QueryInformation, SetInformation, injection->System.GetLongPathName};
+                                         std::size_t longestName, bool idsChangeOnRename) {
+    injection = std::make_unique<TInjection>(TInjection{
+        std::move(faults), reparseTag, longestName, idsChangeOnRename, FileCalls, {}, {}, 0, {}});
+    // Counting allocates nothing later: a save may run short of memory.
+    for (int step = 0; step <= static_cast<int>(TFileStep::Dispose); ++step)
+        injection->Calls[static_cast<TFileStep>(step)] = 0;
+    injection->ReplaceFlags.reserve(1000);
+    FileCalls.CreateFile = Create;
+    FileCalls.ReadFile = Read;
+    FileCalls.WriteFile = Write;
+    FileCalls.FlushFileBuffers = Flush;
+    FileCalls.SetEndOfFile = SetEnd;
+    FileCalls.ReplaceFile = Replace;
+    FileCalls.MoveFileEx = Move;
+    FileCalls.DeleteFile = Delete;
+    FileCalls.GetFileAttributesEx = Attributes;
+    FileCalls.GetFileInformationByHandle = Identity;
+    FileCalls.GetFileInformationByHandleEx = QueryInformation;
+    FileCalls.SetFileInformationByHandle = SetInformation;
+    FileCalls.GetFinalPathNameByHandle = FinalPath;
+    FileCalls.Sleep = Pause;
 }
 
 TInjectedFileFaults::~TInjectedFileFaults() {
     FileCalls = injection->System;
     injection.reset();
+    DeleteFileW(MovedAway().c_str());
+}
+
+unsigned TInjectedFileFaults::Slept() const {
+    return injection->Slept;
 }
 
 int TInjectedFileFaults::Calls(TFileStep step) const {

@@ -1,7 +1,9 @@
 // Makes the file calls that saving makes answer as the system documents it:
-// a chosen call fails with a chosen error code, after so many calls that
-// work, once or several times in a row, and may first do to the files what
-// the call's documentation (or another program meanwhile) does.
+// a chosen call fails with a chosen error code (or reports success), after
+// so many calls that work, once or several times in a row, and may first do
+// to the files what the call's documentation (or another program
+// meanwhile) does. The save's pauses go to a clock of the test's own, which
+// only counts them.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +13,9 @@
 
 enum class TFileStep {
     Create, // CreateFileW making a new file (CREATE_NEW)
-    Open,   // CreateFileW opening the target
+    Open,   // CreateFileW opening a file for its data or to delete it
+    Look,   // CreateFileW opening a file or folder for its attributes only
+    Read,   // ReadFile
     Write,
     Flush,
     SetEnd,
@@ -19,20 +23,26 @@ enum class TFileStep {
     Move,
     Delete,     // DeleteFileW
     Attributes, // GetFileAttributesExW; error 0: it answers that a file is there
-    Identity,   // GetFileInformationByHandle
+    Identity,   // GetFileInformationByHandle, the FileIdInfo query, GetFinalPathNameByHandleW
     Rename,     // SetFileInformationByHandle with FileRenameInfo
     Dispose,    // SetFileInformationByHandle with FileDispositionInfo
 };
 
 // What the failing call has already done to the files.
 enum class TFaultEffect {
-    AsDocumented, // ReplaceFileW with 1177: the old file at the backup name; else nothing
-    OldFileGone,  // ReplaceFileW: the old file removed, as the call does without a backup
-    NewFileGone,  // ReplaceFileW: the new file taken away first (by a virus scanner);
-                  // with 1177 the old file is at the backup name as well
-    NameTaken,    // ReplaceFileW with 1177, or a rename: another program made a file at
-                  // the target's name meanwhile
-    OutOfMemory,  // WriteFile: memory runs out in the writer instead (std::bad_alloc)
+    AsDocumented,  // ReplaceFileW with 1177: the old file at the backup name; else nothing
+    OldFileGone,   // ReplaceFileW: the old file removed, as the call does without a backup
+    NewFileGone,   // ReplaceFileW: the new file taken away first (by a virus scanner);
+                   // with 1177 the old file is at the backup name as well
+    NameTaken,     // ReplaceFileW with 1177, or a rename: another program made a file at
+                   // the target's name meanwhile
+    OutOfMemory,   // WriteFile: memory runs out in the writer instead (std::bad_alloc)
+    NoRoom,        // WriteFile: the disk is full: a write that makes the file longer fails,
+                   // one over bytes it has works
+    DoesNothing,   // the call reports success and does nothing (Error is not used)
+    FolderTaken,   // a rename: another program made a folder at the target's name
+    TargetSwapped, // ReplaceFileW: just before it, another program moved the target away
+                   // and wrote its own file at the name; then the call goes ahead
 };
 
 // What that other program's file holds.
@@ -54,8 +64,10 @@ public:
     // the most characters a name may have, as on a file system that refuses
     // longer ones with ERROR_FILENAME_EXCED_RANGE when a file is made or
     // named; 0 for the system's bound.
+    // idsChangeOnRename: file IDs as FAT and exFAT give them, which change
+    // whenever a file is renamed (two handles to one file still agree).
     explicit TInjectedFileFaults(std::vector<TFileFault> faults, DWORD reparseTag = 0,
-                                 std::size_t longestName = 0);
+                                 std::size_t longestName = 0, bool idsChangeOnRename = false);
     ~TInjectedFileFaults();
     TInjectedFileFaults(const TInjectedFileFaults&) = delete;
     TInjectedFileFaults& operator=(const TInjectedFileFaults&) = delete;
@@ -63,4 +75,6 @@ public:
     int Calls(TFileStep step) const;
     // The flags of each ReplaceFileW call so far.
     const std::vector<DWORD>& ReplaceFlags() const;
+    // The milliseconds the save paused for, all its pauses together.
+    unsigned Slept() const;
 };

@@ -8,24 +8,30 @@
 #include <windows.h>
 
 #include <new>
+#include <optional>
 
 #include "ErrorText.h"
+#include "FailingAllocations.h"
 #include "FileFaults.h"
 #include "TestFiles.h"
 #include "TestPicture.h"
 #include "base/FileStreams.h"
-#include "base/win32/HeldFileRetry.h"
+#include "base/SaveRules.h"
 #include "image/BmpFileIo.h"
 #include "image/BmpStreamIo.h"
 
 namespace {
 
-TBitmap Picture(int width, int height, std::uint8_t shade) {
+TBitmap FilledPicture(int width, int height, std::uint8_t shade) {
     return TTestPicture(width, height).Fill(RgbColor(shade, 1, 2));
 }
 
 // What the target's name holds afterwards.
-enum class TOutcome { Old, New, Nothing, Strangers, Unchecked };
+enum class TOutcome { Old, New, Nothing, Strangers, Folder, Unchecked };
+
+// How long the save waits for holders, on the tests' clock: not at all, a
+// while, or all the bound allows.
+enum class TWait { None, Some, Full };
 
 // The error, and with it the files it names as left.
 enum class TError {
@@ -40,6 +46,7 @@ enum class TError {
     OldOnly,     // the new picture gone, the old one left beside the target
     CopyLeft,    // not saved; the copy of the old picture left in the temporary folder
     OutOfMemory, // メモリが不足しています, nothing left
+    TheirsKept,  // saved; what another program put at the name left beside it
 };
 
 struct TCase {
@@ -47,9 +54,12 @@ struct TCase {
     std::vector<TFileFault> Faults;
     TOutcome Outcome;
     TError Error;
+    TWait Wait = TWait::None;
     // Where set, the folder takes names of at most so many characters, and
     // the target's name has just as many.
     std::size_t LongestName = 0;
+    // Where set, what a new picture longer than the old one ends with.
+    std::optional<std::pair<TOutcome, TError>> WhenLonger = {};
 };
 
 using TBytes = std::vector<std::uint8_t>;
@@ -104,16 +114,33 @@ const std::vector<TCase> replacing = {
     {"name too long on a share", {{Create, invalidName}}, TOutcome::New, TError::None},
     {"short name too long as well", {{Create, tooLong, -1}}, TOutcome::Old, TError::Create},
     // The new file's name is cut to fit; the backup's must be cut as short.
-    {"folder takes only names cut short", {}, TOutcome::New, TError::None, 60},
-    {"folder takes no name with a suffix", {}, TOutcome::Old, TError::Create, 30},
+    {"folder takes only names cut short", {}, TOutcome::New, TError::None, TWait::None, 60},
+    {"folder takes no name with a suffix", {}, TOutcome::Old, TError::Create, TWait::None, 30},
     {"attributes cannot be read", {{Attributes, denied}}, TOutcome::Old, TError::Create},
     {"network fails at the look", {{Attributes, networkGone}}, TOutcome::Old, TError::Create},
-    {"held while it is checked", {{Open, sharing, 3}}, TOutcome::New, TError::None},
-    {"held all the while it is checked", {{Open, sharing, -1}}, TOutcome::Old, TError::Create},
+    {"held while it is checked", {{Open, sharing, 3}}, TOutcome::New, TError::None, TWait::Some},
+    {"held all the while it is checked",
+     {{Open, sharing, -1}},
+     TOutcome::Old,
+     TError::Create,
+     TWait::Full},
     {"old file's identity unknown", {{Identity, denied}}, TOutcome::Old, TError::Create},
-    {"new file's identity unknown", {{Identity, denied, 1, 1}}, TOutcome::Old, TError::Create},
-    {"old file held a moment", {{Replace, unableToRemove, 3}}, TOutcome::New, TError::None},
-    {"old file held", {{Replace, unableToRemove, -1}}, TOutcome::Old, TError::Create},
+    // Identity 1 and 2 are the final paths of the link check.
+    {"new file's identity unknown", {{Identity, denied, -1, 3}}, TOutcome::Old, TError::Create},
+    {"old file held a moment",
+     {{Replace, unableToRemove, 3}},
+     TOutcome::New,
+     TError::None,
+     TWait::Some},
+    {"old file held", {{Replace, unableToRemove, -1}}, TOutcome::Old, TError::Create, TWait::Full},
+    {"the replace says it worked and does nothing",
+     {{Replace, 0, 1, 0, DoesNothing}},
+     TOutcome::Old,
+     TError::Create},
+    {"another program swaps the target just before the replace",
+     {{Replace, 0, 1, 0, TargetSwapped}},
+     TOutcome::New,
+     TError::TheirsKept},
     {"new file cannot be renamed", {{Replace, unableToMove}}, TOutcome::Old, TError::Create},
     {"new file cannot be renamed, old one gone",
      {{Replace, unableToMove, 1, 0, OldFileGone}},
@@ -127,6 +154,10 @@ const std::vector<TCase> replacing = {
      {{Replace, unableToMove2}},
      TOutcome::New,
      TError::None},
+    {"and the moves say they worked and do nothing",
+     {{Replace, unableToMove2}, {Move, 0, -1, 0, DoesNothing}},
+     TOutcome::Nothing,
+     TError::Both},
     {"and the move that finishes it fails once",
      {{Replace, unableToMove2}, {Move, refused}},
      TOutcome::Old,
@@ -152,17 +183,30 @@ const std::vector<TCase> replacing = {
      TOutcome::Nothing,
      TError::OldOnly},
     {"permissions cannot be merged", {{Replace, denied}}, TOutcome::New, TError::None},
-    {"brief sharing violation", {{Replace, sharing, 3}}, TOutcome::New, TError::None},
-    {"brief refusal", {{Replace, denied, 3}}, TOutcome::New, TError::None},
-    {"lasting sharing violation", {{Replace, sharing, -1}}, TOutcome::Old, TError::Create},
-    {"backup held a moment", {{Delete, sharing, 3}}, TOutcome::New, TError::None},
-    {"backup held", {{Delete, sharing, -1}}, TOutcome::New, TError::AfterSave},
+    {"brief sharing violation", {{Replace, sharing, 3}}, TOutcome::New, TError::None, TWait::Some},
+    // A refusal is not waited for: the merge is given up once, then the save.
+    {"refused", {{Replace, denied, 3}}, TOutcome::Old, TError::Create},
+    {"lasting sharing violation",
+     {{Replace, sharing, -1}},
+     TOutcome::Old,
+     TError::Create,
+     TWait::Full},
+    {"backup held a moment", {{Delete, sharing, 3}}, TOutcome::New, TError::None, TWait::Some},
+    {"backup held", {{Delete, sharing, -1}}, TOutcome::New, TError::AfterSave, TWait::Full},
+    {"the backup's delete says it worked and does nothing",
+     {{Delete, 0, -1, 0, DoesNothing}},
+     TOutcome::New,
+     TError::AfterSave},
     {"replaced, then nothing can be looked at",
-     {{Identity, denied, -1, 2}},
+     {{Identity, denied, -1, 4}},
      TOutcome::New,
      TError::AfterSave},
     {"new file cannot be deleted after a failed replace",
      {{Replace, unableToMove}, {Delete, denied, -1}},
+     TOutcome::Old,
+     TError::Unfinished},
+    {"and its delete says it worked and does nothing",
+     {{Replace, unableToMove}, {Delete, 0, -1, 0, DoesNothing}},
      TOutcome::Old,
      TError::Unfinished},
     // The writer itself stops short after the headers (Write 1 is the rows).
@@ -183,7 +227,11 @@ const std::vector<TCase> replacing = {
 const TFileFault noNewFiles{Create, denied, 1};
 const std::vector<TCase> inPlace = {
     {"no further fault", {noNewFiles}, TOutcome::New, TError::None},
-    {"held a moment", {noNewFiles, {Open, sharing, 3, 1}}, TOutcome::New, TError::None},
+    {"held a moment",
+     {noNewFiles, {Open, sharing, 3, 1}},
+     TOutcome::New,
+     TError::None,
+     TWait::Some},
     {"cannot be opened either", {noNewFiles, {Open, denied, 1, 1}}, TOutcome::Old, TError::Create},
     {"no room for the old bytes",
      {noNewFiles, {Create, full, 1, 1}},
@@ -194,20 +242,40 @@ const std::vector<TCase> inPlace = {
     {"flush fails", {noNewFiles, {Flush, full, 1, 1}}, TOutcome::Old, TError::Write},
     {"end of file cannot be set", {noNewFiles, {SetEnd, full}}, TOutcome::Old, TError::Write},
     {"second flush fails", {noNewFiles, {Flush, full, 1, 2}}, TOutcome::Old, TError::Write},
+    // The end is set only after the flush: a file cut short first would
+    // need room again to take the old bytes back.
+    {"the disk fills up while the new bytes go to it",
+     {noNewFiles, {Flush, full, 1, 1}, {Write, full, -1, 3, NoRoom}},
+     TOutcome::Old,
+     TError::Write},
     {"full disk from a write on",
      {noNewFiles, {Write, full, -1, 2}},
      TOutcome::Unchecked,
      TError::NotRestored},
+    // Cut short, the file holds just the old bytes again where the new ones
+    // never went past them.
     {"end of file cannot be set, nor put back",
      {noNewFiles, {SetEnd, full, -1}},
+     TOutcome::Old,
+     TError::Write,
+     TWait::None,
+     0,
+     std::pair{TOutcome::Unchecked, TError::NotRestored}},
+    {"old bytes cannot be read back",
+     {noNewFiles, {Write, full, 1, 2}, {Read, full, -1, 2}},
      TOutcome::Unchecked,
      TError::NotRestored},
+    {"old bytes cannot be read", {noNewFiles, {Read, full}}, TOutcome::Old, TError::Create},
     {"old bytes cannot be flushed, nor their copy removed",
      {noNewFiles, {Flush, full}, {Dispose, denied, -1}, {Delete, denied, -1}},
      TOutcome::Old,
      TError::Unfinished},
     {"saved, but the copy cannot be removed",
      {noNewFiles, {Dispose, denied, -1}, {Delete, denied, -1}},
+     TOutcome::New,
+     TError::AfterSave},
+    {"saved, and the copy's removals say they worked and do nothing",
+     {noNewFiles, {Dispose, 0, -1, 0, DoesNothing}, {Delete, 0, -1, 0, DoesNothing}},
      TOutcome::New,
      TError::AfterSave},
     {"full disk at a write, and the copy cannot be removed",
@@ -241,10 +309,24 @@ const std::vector<TCase> creating = {
      {{Attributes, answersThere, -1, 1}},
      TOutcome::Nothing,
      TError::Create},
-    {"new file's identity unknown", {{Identity, denied}}, TOutcome::Nothing, TError::Create},
-    {"brief sharing violation", {{Rename, sharing, 3}}, TOutcome::New, TError::None},
+    {"new file's identity unknown", {{Identity, denied, -1}}, TOutcome::Nothing, TError::Create},
+    {"brief sharing violation", {{Rename, sharing, 3}}, TOutcome::New, TError::None, TWait::Some},
     {"lasting refusal", {{Rename, denied, -1}}, TOutcome::Nothing, TError::Create},
-    {"name taken meanwhile", {{Rename, taken, 1, 0, NameTaken}}, TOutcome::New, TError::None},
+    // Another program's file that takes the name meanwhile is replaced and
+    // kept beside it; a folder is neither.
+    {"name taken meanwhile", {{Rename, taken, 1, 0, NameTaken}}, TOutcome::New, TError::TheirsKept},
+    {"a folder takes the name meanwhile",
+     {{Rename, taken, 1, 0, FolderTaken}},
+     TOutcome::Folder,
+     TError::NewOnly},
+    {"the rename says it worked and does nothing",
+     {{Rename, 0, 1, 0, DoesNothing}},
+     TOutcome::New,
+     TError::None},
+    {"and so does the move that finishes it",
+     {{Rename, 0, 1, 0, DoesNothing}, {Move, 0, -1, 0, DoesNothing}},
+     TOutcome::Nothing,
+     TError::NewOnly},
     {"unfinished file deleted by name",
      {{Write, full}, {Dispose, denied, -1}},
      TOutcome::Nothing,
@@ -253,65 +335,104 @@ const std::vector<TCase> creating = {
      {{Write, full}, {Dispose, denied, -1}, {Delete, denied, -1}},
      TOutcome::Nothing,
      TError::Unfinished},
+    {"its removals say they worked and do nothing",
+     {{Write, full}, {Dispose, 0, -1, 0, DoesNothing}, {Delete, 0, -1, 0, DoesNothing}},
+     TOutcome::Nothing,
+     TError::Unfinished},
 };
 
 class SaveFaults : public testing::Test {
 protected:
     // Old and new pictures of both orders of size: a new file shorter than
     // the old one must not keep the old one's tail.
-    const std::vector<std::pair<TBitmap, TBitmap>> Pairs = {{Picture(5, 4, 1), Picture(90, 60, 2)},
-                                                            {Picture(90, 60, 3), Picture(5, 4, 4)}};
+    const std::vector<std::pair<TBitmap, TBitmap>> Pairs = {
+        {FilledPicture(5, 4, 1), FilledPicture(90, 60, 2)},
+        {FilledPicture(90, 60, 3), FilledPicture(5, 4, 4)}};
 
+    // Each case runs with file IDs that keep across renames (NTFS, ReFS,
+    // Wine) and with IDs that change (FAT, exFAT).
     void Check(const std::vector<TCase>& cases, bool targetThere) {
-        for (const auto& [before, after] : Pairs)
-            for (const TCase& c : cases) {
-                SCOPED_TRACE(c.Name);
-                TScratchFolder folder;
-                const std::string name = c.LongestName
-                                             ? std::string(c.LongestName - 4, 'p') + ".bmp"
-                                             : std::string("picture.bmp");
-                const auto target = folder / name;
-                if (targetThere) SaveBitmapFile(before, target);
-                const auto keptBefore = KeepFiles(name);
-                std::string error;
-                {
-                    const TInjectedFileFaults faults(c.Faults, 0, c.LongestName);
-                    error = ErrorOf([&] {
-                        try {
-                            SaveBitmapFile(after, target);
-                        } catch (const std::bad_alloc&) {
-                            throw EOutOfMemory(); // as the error display words it
-                        }
-                    });
+        for (const bool fatIds : {false, true})
+            for (const auto& [before, after] : Pairs)
+                for (const TCase& c : cases) {
+                    SCOPED_TRACE(std::string(c.Name) + (fatIds ? " (FAT)" : ""));
+                    Run(c, targetThere, fatIds, before, after);
                 }
-                std::vector<std::filesystem::path> left;
-                for (const std::string& other : folder.Names())
-                    if (other != name) left.push_back(folder / other);
-                for (const auto& kept : KeepFiles(name))
-                    if (std::find(keptBefore.begin(), keptBefore.end(), kept) == keptBefore.end())
-                        left.push_back(kept);
-                EXPECT_EQ(error,
-                          Expected(c.Error, target, left, BitmapBytes(before), BitmapBytes(after)));
-                for (const auto& file : left)
-                    if (file.parent_path() != folder.Path()) std::filesystem::remove(file);
-                const bool there = std::filesystem::exists(target);
-                switch (c.Outcome) {
-                case TOutcome::Old:
-                    EXPECT_TRUE(there && FileBytes(target) == BitmapBytes(before));
-                    break;
-                case TOutcome::New:
-                    EXPECT_TRUE(there && FileBytes(target) == BitmapBytes(after));
-                    break;
-                case TOutcome::Strangers:
-                    EXPECT_TRUE(there && FileBytes(target) == Bytes(strangersBytes));
-                    break;
-                case TOutcome::Nothing:
-                    EXPECT_FALSE(there);
-                    break;
-                case TOutcome::Unchecked:
-                    break;
+    }
+
+    void Run(const TCase& c, bool targetThere, bool fatIds, const TBitmap& before,
+             const TBitmap& after) {
+        TScratchFolder folder;
+        const std::string name = c.LongestName ? std::string(c.LongestName - 4, 'p') + ".bmp"
+                                               : std::string("picture.bmp");
+        const auto target = folder / name;
+        if (targetThere) SaveBitmapFile(before, target);
+        const auto keptBefore = KeepFiles(name);
+        const TBytes oldBytes = targetThere ? BitmapBytes(before) : TBytes();
+        const TBytes newBytes = BitmapBytes(after);
+        std::string error;
+        unsigned slept = 0;
+        {
+            const TInjectedFileFaults faults(c.Faults, 0, c.LongestName, fatIds);
+            error = ErrorOf([&] {
+                try {
+                    SaveBitmapFile(after, target);
+                } catch (const std::bad_alloc&) {
+                    throw EOutOfMemory(); // as the error display words it
                 }
-            }
+            });
+            slept = faults.Slept();
+        }
+        const auto [outcome, kind] = c.WhenLonger && newBytes.size() > oldBytes.size()
+                                         ? *c.WhenLonger
+                                         : std::pair{c.Outcome, c.Error};
+        std::vector<std::filesystem::path> left;
+        for (const std::string& other : folder.Names())
+            if (other != name) left.push_back(folder / other);
+        for (const auto& kept : KeepFiles(name))
+            if (std::find(keptBefore.begin(), keptBefore.end(), kept) == keptBefore.end())
+                left.push_back(kept);
+        EXPECT_EQ(error, Expected(kind, target, left, oldBytes, newBytes));
+        for (const auto& file : left)
+            if (file.parent_path() != folder.Path()) std::filesystem::remove(file);
+        // One bound for all the waits of the save together.
+        const unsigned bound = HeldFileWait(std::max(oldBytes.size(), newBytes.size()));
+        switch (c.Wait) {
+        case TWait::None:
+            EXPECT_EQ(slept, 0u);
+            break;
+        case TWait::Some:
+            EXPECT_GT(slept, 0u);
+            EXPECT_LT(slept, bound);
+            break;
+        case TWait::Full:
+            EXPECT_EQ(slept, bound);
+            break;
+        }
+        const bool there = std::filesystem::exists(target);
+        switch (outcome) {
+        case TOutcome::Old:
+            EXPECT_TRUE(there && FileBytes(target) == oldBytes);
+            break;
+        case TOutcome::New:
+            EXPECT_TRUE(there && FileBytes(target) == newBytes);
+            break;
+        case TOutcome::Strangers:
+            EXPECT_TRUE(there && FileBytes(target) == Bytes(strangersBytes));
+            break;
+        case TOutcome::Folder:
+            EXPECT_TRUE(std::filesystem::is_directory(target));
+            break;
+        case TOutcome::Nothing:
+            EXPECT_FALSE(there);
+            break;
+        case TOutcome::Unchecked:
+            break;
+        }
+        // "Not restored" is said only where the target lacks the old bytes.
+        if (kind == TError::NotRestored) {
+            EXPECT_NE(FileBytes(target), oldBytes);
+        }
     }
 
     // The error the case expects, naming the files it left; each of them
@@ -328,6 +449,11 @@ protected:
         const bool nothingLeft = kind == TError::None || kind == TError::Write ||
                                  kind == TError::Create || kind == TError::OutOfMemory;
         const std::size_t expectedLeft = kind == TError::Both ? 2 : nothingLeft ? 0 : 1;
+        // A folder another program made is not the save's to name.
+        const auto folders = std::count_if(left.begin(), left.end(), [](const auto& file) {
+            return std::filesystem::is_directory(file);
+        });
+        if (folders != 0) return std::to_string(folders) + " folders left";
         if (left.size() != expectedLeft) return std::to_string(left.size()) + " files left";
         switch (kind) {
         case TError::None:
@@ -360,6 +486,9 @@ protected:
                         {shown, holding(before)});
         case TError::OutOfMemory:
             return "メモリが不足しています";
+        case TError::TheirsKept:
+            return Text("ファイル %s を保存しました。元の画像は %s に残っています",
+                        {shown, holding(Bytes(strangersBytes))});
         }
         return "";
     }
@@ -382,27 +511,129 @@ TEST_F(SaveFaults, ANewFileIsThereWholeOrNotAtAll) {
 TEST_F(SaveFaults, TransientRefusalsAreRetriedAndOthersAreNot) {
     TScratchFolder folder;
     const auto target = folder / "picture.bmp";
-    SaveBitmapFile(Picture(3, 3, 1), target);
+    SaveBitmapFile(FilledPicture(3, 3, 1), target);
     for (const DWORD code : {sharing, denied, unableToRemove, unableToMove}) {
         const TInjectedFileFaults faults({{Replace, code, -1}});
-        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(4, 4, 2), target); }),
+        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(FilledPicture(4, 4, 2), target); }),
                   "ファイル " + PathText(target) + " を作成できません");
         if (code == unableToMove)
             EXPECT_EQ(faults.Calls(Replace), 1) << code;
+        else if (code == denied) // once more without the permissions' merge
+            EXPECT_EQ(faults.Calls(Replace), 2) << code;
         else
             EXPECT_GT(faults.Calls(Replace), 2) << code;
     }
-    EXPECT_EQ(FileBytes(target), BitmapBytes(Picture(3, 3, 1)));
+    EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(3, 3, 1)));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
 }
 
-// A scanner reads the whole of a large file before it lets go: the wait
-// grows with the file, up to a stated bound.
-TEST_F(SaveFaults, TheWaitForAHolderGrowsWithTheFileUpToABound) {
-    EXPECT_EQ(HeldFileWait(0), heldFileShortestWait);
-    EXPECT_EQ(HeldFileWait(1u << 20), heldFileShortestWait);
-    EXPECT_GE(HeldFileWait(400'000'000), 12000u);
-    EXPECT_EQ(HeldFileWait(std::uint64_t{1} << 40), heldFileLongestWait);
+// Every step that a holder can stop held at once: all the waits together
+// still stay within the one bound.
+TEST_F(SaveFaults, AllTheWaitsOfOneSaveStayWithinOneBound) {
+    TScratchFolder folder;
+    const auto target = folder / "picture.bmp";
+    SaveBitmapFile(FilledPicture(3, 3, 1), target);
+    const TInjectedFileFaults faults({{Open, sharing, 5}, {Replace, unableToRemove, -1}});
+    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(FilledPicture(4, 4, 2), target); }),
+              "ファイル " + PathText(target) + " を作成できません");
+    EXPECT_EQ(faults.Slept(), heldFileShortestWait);
+    EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(3, 3, 1)));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
+}
+
+// After one run of a save that met a limit: the target holds a whole
+// picture, or the message says where the old one is; every file left is
+// named by the message.
+void Inspect(int run, std::exception_ptr error, const std::filesystem::path& target,
+             const TScratchFolder& folder, const std::vector<std::filesystem::path>& keptBefore,
+             const TBytes& oldBytes, const TBytes& newBytes, std::string& text) {
+    text = "no error";
+    if (error) try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc&) {
+            text = EOutOfMemory().what();
+        } catch (const std::exception& e) {
+            text = e.what();
+        }
+    SCOPED_TRACE(std::to_string(run) + ": " + text);
+    const TBytes now = std::filesystem::exists(target) ? FileBytes(target) : TBytes();
+    EXPECT_TRUE(now == oldBytes || now == newBytes || text.find("元の画像は") != std::string::npos);
+    std::vector<std::filesystem::path> left;
+    for (const std::string& other : folder.Names())
+        if (other != target.filename().string()) left.push_back(folder / other);
+    for (const auto& kept : KeepFiles(target.filename().string()))
+        if (std::find(keptBefore.begin(), keptBefore.end(), kept) == keptBefore.end())
+            left.push_back(kept);
+    for (const auto& file : left) {
+        const TBytes held = FileBytes(file);
+        EXPECT_NE(text.find(PathText(file)), std::string::npos)
+            << PathText(file) << " holding "
+            << (held == oldBytes   ? "the old picture"
+                : held == newBytes ? "the new one"
+                                   : std::to_string(held.size()) + " bytes");
+        std::filesystem::remove(file);
+    }
+}
+
+struct TMemoryCase {
+    const char* Name;
+    bool TargetThere;
+    std::vector<TFileFault> Faults;
+};
+
+// Memory runs out at each allocation of the save in turn, from the first
+// to the last: the target holds the old picture or the new one, and every
+// file the save leaves is named by its message.
+TEST_F(SaveFaults, MemoryRunningOutAnywhereLeavesNothingUnnamed) {
+    for (const TMemoryCase& c : std::vector<TMemoryCase>{
+             {"replacing", true, {}},
+             {"a new name", false, {}},
+             {"in place", true, {{Create, denied, 1}}},
+             {"replacing, nothing can be deleted",
+              true,
+              {{Dispose, denied, -1}, {Delete, denied, -1}}},
+             {"in place, nothing can be deleted",
+              true,
+              {{Create, denied, 1}, {Dispose, denied, -1}, {Delete, denied, -1}}},
+         }) {
+        SCOPED_TRACE(c.Name);
+        TScratchFolder folder;
+        const auto target = folder / "picture.bmp";
+        const TBitmap before = FilledPicture(5, 4, 1), after = FilledPicture(9, 7, 2);
+        const TBytes oldBytes = c.TargetThere ? BitmapBytes(before) : TBytes();
+        const TBytes newBytes = BitmapBytes(after);
+        const auto keptBefore = KeepFiles("picture.bmp");
+        int runs = 0;
+        std::string lastText;
+        const int failed = FailEachAllocationInTurn(
+            [&] {
+                ++runs;
+                std::optional<TInjectedFileFaults> faults;
+                {
+                    const TUnlimitedAllocations setUp;
+                    std::filesystem::remove(target);
+                    if (c.TargetThere) SaveBitmapFile(before, target);
+                    faults.emplace(c.Faults);
+                }
+                std::exception_ptr error;
+                try {
+                    SaveBitmapFile(after, target);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                // Whether this run met the limit at all: the last one does not.
+                const bool limited = AllocationsFailing();
+                const TUnlimitedAllocations unlimited;
+                faults.reset();
+                Inspect(runs, error, target, folder, keptBefore, oldBytes, newBytes, lastText);
+                if (limited) throw std::bad_alloc();
+            },
+            [](std::exception_ptr) {});
+        EXPECT_GT(failed, 20);
+        // Without a limit the save ends as it does in the fault table.
+        EXPECT_EQ(FileBytes(target), newBytes);
+        EXPECT_EQ(lastText.find("メモリが不足しています"), std::string::npos) << lastText;
+    }
 }
 
 // The target's permissions are merged into the new file; only where the
@@ -419,11 +650,11 @@ TEST_F(SaveFaults, PermissionsAreGivenUpOnlyWhereTheirMergeIsRefused) {
          }) {
         TScratchFolder folder;
         const auto target = folder / "picture.bmp";
-        SaveBitmapFile(Picture(3, 3, 1), target);
+        SaveBitmapFile(FilledPicture(3, 3, 1), target);
         const TInjectedFileFaults faults(c.Faults);
-        SaveBitmapFile(Picture(4, 4, 2), target);
+        SaveBitmapFile(FilledPicture(4, 4, 2), target);
         EXPECT_EQ(faults.ReplaceFlags(), c.Flags);
-        EXPECT_EQ(FileBytes(target), BitmapBytes(Picture(4, 4, 2)));
+        EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(4, 4, 2)));
     }
 }
 
@@ -462,15 +693,15 @@ TEST_F(SaveFaults, OnlyLinksAndFilesThatCannotBeReplacedAreWrittenInPlace) {
         SCOPED_TRACE(c.Name);
         TScratchFolder folder;
         const auto target = folder / "picture.bmp";
-        SaveBitmapFile(Picture(5, 4, 1), target);
+        SaveBitmapFile(FilledPicture(5, 4, 1), target);
         const auto before = IdentityAt(target);
         ASSERT_FALSE(before.empty());
         {
             const TInjectedFileFaults faults(c.Faults, c.ReparseTag);
-            SaveBitmapFile(Picture(6, 4, 2), target);
+            SaveBitmapFile(FilledPicture(6, 4, 2), target);
         }
         EXPECT_EQ(IdentityAt(target) == before, c.InPlace);
-        EXPECT_EQ(FileBytes(target), BitmapBytes(Picture(6, 4, 2)));
+        EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(6, 4, 2)));
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
     }
 }
@@ -480,7 +711,7 @@ TEST_F(SaveFaults, OnlyLinksAndFilesThatCannotBeReplacedAreWrittenInPlace) {
 TEST_F(SaveFaults, AShortNameIsNoLink) {
     TScratchFolder folder;
     const auto target = folder / "a picture with a long name.bmp";
-    SaveBitmapFile(Picture(5, 4, 1), target);
+    SaveBitmapFile(FilledPicture(5, 4, 1), target);
     wchar_t shortName[MAX_PATH];
     const DWORD length = GetShortPathNameW(target.c_str(), shortName, MAX_PATH);
     ASSERT_GT(length, 0u);
@@ -488,9 +719,9 @@ TEST_F(SaveFaults, AShortNameIsNoLink) {
     if (std::filesystem::path(shortName).filename() == target.filename())
         GTEST_SKIP() << "this file system gives no short names";
     const auto before = IdentityAt(target);
-    SaveBitmapFile(Picture(6, 4, 2), shortName);
+    SaveBitmapFile(FilledPicture(6, 4, 2), shortName);
     EXPECT_NE(IdentityAt(target), before);
-    EXPECT_EQ(FileBytes(target), BitmapBytes(Picture(6, 4, 2)));
+    EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(6, 4, 2)));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"a picture with a long name.bmp"});
 }
 
@@ -505,14 +736,14 @@ TEST_F(SaveFaults, ANameWithAnUnpairedSurrogateSavesAndShowsInErrors) {
         "ファイル " + PathText(folder.Path()) + "\\picture\xEF\xBF\xBD.bmp を作成できません";
     {
         const TInjectedFileFaults faults({{Create, full}});
-        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(5, 4, 1), target); }), cannotCreate);
+        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(FilledPicture(5, 4, 1), target); }), cannotCreate);
     }
     const HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     const bool namesTaken = probe != INVALID_HANDLE_VALUE;
     CloseHandle(probe);
     DeleteFileW(target.c_str());
-    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(5, 4, 1), target); }),
+    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(FilledPicture(5, 4, 1), target); }),
               namesTaken ? "no error" : cannotCreate);
     if (namesTaken) {
         EXPECT_EQ(LoadBitmapFile(target).Width(), 5);

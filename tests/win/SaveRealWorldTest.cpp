@@ -19,7 +19,7 @@
 
 namespace {
 
-TBitmap Picture(int width, int height, std::uint8_t shade) {
+TBitmap DottedPicture(int width, int height, std::uint8_t shade) {
     return TTestPicture(width, height).Dot(0, 0, RgbColor(shade, 1, 2));
 }
 
@@ -73,10 +73,10 @@ TEST(SaveOnARealDisk, AFullDiskKeepsTheOldPictureAndLeavesNothing) {
     const auto folder = disk / "pictures";
     std::filesystem::create_directory(folder);
     const auto target = folder / "picture.bmp";
-    SaveBitmapFile(Picture(4, 4, 1), target);
+    SaveBitmapFile(DottedPicture(4, 4, 1), target);
     const auto before = FileBytes(target);
     FillDisk(disk / "filler");
-    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(300, 300, 2), target); }),
+    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(DottedPicture(300, 300, 2), target); }),
               "ストリームへの書き込みエラー");
     EXPECT_EQ(FileBytes(target), before);
     EXPECT_EQ(Names(folder), std::vector<std::string>{"picture.bmp"});
@@ -88,13 +88,13 @@ TEST(SaveOnARealDisk, AFolderThatTakesNoNewFilesHasItsPictureWrittenInPlace) {
     REQUIRE_HOST_FOLDER(folder, "ORVANE_SEALED_FOLDER");
     const auto target = folder / "picture.bmp";
     const std::vector<std::string> before = Names(folder);
-    SaveBitmapFile(Picture(7, 5, 3), target);
-    EXPECT_EQ(FileBytes(target), BitmapBytes(Picture(7, 5, 3)));
+    SaveBitmapFile(DottedPicture(7, 5, 3), target);
+    EXPECT_EQ(FileBytes(target), BitmapBytes(DottedPicture(7, 5, 3)));
     // Shorter again: the file ends where the new picture does.
-    SaveBitmapFile(Picture(2, 2, 4), target);
-    EXPECT_EQ(FileBytes(target), BitmapBytes(Picture(2, 2, 4)));
+    SaveBitmapFile(DottedPicture(2, 2, 4), target);
+    EXPECT_EQ(FileBytes(target), BitmapBytes(DottedPicture(2, 2, 4)));
     const auto other = folder / "other.bmp";
-    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(2, 2, 4), other); }),
+    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(DottedPicture(2, 2, 4), other); }),
               "ファイル " + PathText(other) + " を作成できません");
     EXPECT_EQ(Names(folder), before);
     EXPECT_EQ(KeepFiles("picture.bmp"), std::vector<std::string>{});
@@ -108,12 +108,12 @@ TEST(SaveOnARealDisk, WritingInPlaceOntoAFullDiskPutsTheOldBytesBack) {
     REQUIRE_HOST_FOLDER(links, "ORVANE_LINKS_FOLDER");
     const auto link = links / "onto-small-disk.bmp";
     const auto file = disk / "linked" / "picture.bmp";
-    SaveBitmapFile(Picture(4, 4, 8), link);
+    SaveBitmapFile(DottedPicture(4, 4, 8), link);
     const auto before = FileBytes(file);
-    ASSERT_EQ(before, BitmapBytes(Picture(4, 4, 8)));
+    ASSERT_EQ(before, BitmapBytes(DottedPicture(4, 4, 8)));
     FillDisk(disk / "filler");
-    ASSERT_EQ(BitmapBytes(Picture(300, 150, 9)).size(), 180054u);
-    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(Picture(300, 150, 9), link); }),
+    ASSERT_EQ(BitmapBytes(DottedPicture(300, 150, 9)).size(), 180054u);
+    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(DottedPicture(300, 150, 9), link); }),
               "ストリームへの書き込みエラー");
     EXPECT_EQ(FileBytes(file), before);
     EXPECT_EQ(FileBytes(link), before);
@@ -129,8 +129,8 @@ TEST(SaveOnARealDisk, LinksKeepLeadingToTheFileTheyShare) {
     const std::vector<std::string> before = Names(folder);
     for (const auto& [link, file] :
          {std::pair{"symbolic.bmp", "shared.bmp"}, std::pair{"hard.bmp", "hard-twin.bmp"}}) {
-        SaveBitmapFile(Picture(6, 3, 5), folder / link);
-        EXPECT_EQ(FileBytes(folder / file), BitmapBytes(Picture(6, 3, 5))) << link;
+        SaveBitmapFile(DottedPicture(6, 3, 5), folder / link);
+        EXPECT_EQ(FileBytes(folder / file), BitmapBytes(DottedPicture(6, 3, 5))) << link;
     }
     EXPECT_EQ(Names(folder), before);
 }
@@ -150,8 +150,8 @@ TEST(SaveOnARealDisk, PathsNearAndBeyondMaxPathSaveAndReplace) {
     for (const auto& folder : {nearFolder, std::filesystem::path(deepFolder).parent_path()}) {
         const auto target = folder / "p.bmp";
         SCOPED_TRACE(std::to_string(target.native().size()) + " characters");
-        SaveBitmapFile(Picture(3, 2, 6), target);
-        SaveBitmapFile(Picture(5, 2, 7), target);
+        SaveBitmapFile(DottedPicture(3, 2, 6), target);
+        SaveBitmapFile(DottedPicture(5, 2, 7), target);
         EXPECT_EQ(LoadBitmapFile(target).Width(), 5);
         EXPECT_EQ(Names(folder), std::vector<std::string>{"p.bmp"});
     }
@@ -162,8 +162,8 @@ TEST(SaveOnARealDisk, PathsNearAndBeyondMaxPathSaveAndReplace) {
 TEST(SaveOnARealDisk, ANameOfTheLongestLengthSavesAndReplaces) {
     TScratchFolder folder;
     const std::string name = std::string(251, 'x') + ".bmp";
-    SaveBitmapFile(Picture(3, 2, 6), folder / name);
-    SaveBitmapFile(Picture(5, 2, 7), folder / name);
+    SaveBitmapFile(DottedPicture(3, 2, 6), folder / name);
+    SaveBitmapFile(DottedPicture(5, 2, 7), folder / name);
     EXPECT_EQ(LoadBitmapFile(folder / name).Width(), 5);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{name});
 }

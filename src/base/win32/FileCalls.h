@@ -1,13 +1,18 @@
 // The Win32 calls that saving a file makes, gathered in one table so that a
-// test can make any one of them answer the way the system documents. The
+// test can make any one of them answer the way the system documents: fail,
+// succeed and do nothing, or find the files changed by another program. The
 // program itself never changes the table: it holds the system's functions.
+// The save's waits go through Sleep here, so a test's clock can take them.
 #pragma once
 
 #include <windows.h>
 
 struct TFileCalls {
     decltype(&::CreateFileW) CreateFile = ::CreateFileW;
+    decltype(&::ReadFile) ReadFile = ::ReadFile;
     decltype(&::WriteFile) WriteFile = ::WriteFile;
+    decltype(&::SetFilePointerEx) SetFilePointerEx = ::SetFilePointerEx;
+    decltype(&::GetFileSizeEx) GetFileSizeEx = ::GetFileSizeEx;
     decltype(&::FlushFileBuffers) FlushFileBuffers = ::FlushFileBuffers;
     decltype(&::SetEndOfFile) SetEndOfFile = ::SetEndOfFile;
     decltype(&::ReplaceFileW) ReplaceFile = ::ReplaceFileW;
@@ -20,7 +25,15 @@ struct TFileCalls {
         ::GetFileInformationByHandleEx;
     decltype(&::SetFileInformationByHandle) SetFileInformationByHandle =
         ::SetFileInformationByHandle;
+    decltype(&::GetFinalPathNameByHandleW) GetFinalPathNameByHandle = ::GetFinalPathNameByHandleW;
     decltype(&::GetLongPathNameW) GetLongPathName = ::GetLongPathNameW;
+    decltype(&::Sleep) Sleep = ::Sleep;
 };
 
 extern TFileCalls FileCalls;
+
+// The code of the call just made, taken at once, before anything else can
+// change it: 0 where the call worked.
+inline DWORD CodeOf(bool worked) {
+    return worked ? ERROR_SUCCESS : GetLastError();
+}

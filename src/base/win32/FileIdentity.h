@@ -1,38 +1,55 @@
-// Which file a name holds, told by the file's identity: the volume's serial
-// number and the file's index. A rename keeps it, and ReplaceFileW gives the
-// replaced name the replacement file's. Whether a name exists says nothing
-// of whose file it is; the identity does.
+// Which file a name holds. The save holds each of its files open (for
+// attributes only, sharing everything, so that no other program is kept
+// from renaming or deleting them) and asks, at the moment it looks, whether
+// the file at a name is one of those it holds: both are asked for their file
+// ID then, never one taken earlier. On FAT and exFAT the ID comes from the
+// position of the file's directory entry and changes when the file is
+// renamed to a longer name; two handles to one file asked at the same time
+// still agree. Where the file system gives no ID (0, as some network shares
+// do) the final paths of the two handles are compared instead. Only the ID
+// is compared, not the volume's serial number: every name looked at is in
+// the target's folder, and Wine reports a serial of 0 for a handle whose
+// file was renamed.
 #pragma once
 
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 
-struct TFileId {
-    DWORD Volume = 0, IndexHigh = 0, IndexLow = 0;
-    bool operator==(const TFileId&) const = default;
-};
+#include "base/SaveRules.h"
+#include "base/win32/FileHandle.h"
 
-// What a name holds, as far as the system lets it be seen.
-struct TNameHolds {
-    enum TKind { Nothing, File, Unknown } Kind = Unknown;
-    TFileId Id;
-    bool Is(const TFileId& id) const { return Kind == File && Id == id; }
-    // Unless it is known to be gone or to be another file.
-    bool MayBe(const TFileId& id) const { return Kind == Unknown || Is(id); }
-};
+// Whether two open handles are of one file: by their IDs where both have
+// one (FILE_ID_INFO's 128 bits, which ReFS needs; the 64-bit index where the
+// system answers only that), else by their final paths; Unknown where
+// neither can be had.
+enum class TSameness { Same, Different, Unknown };
+TSameness Sameness(HANDLE one, HANDLE other);
 
-// The identity and the number of names of an open file; false when the
-// system does not tell them.
-bool IdentityOf(HANDLE file, TFileId& id, DWORD* links = nullptr);
+// Whether the system tells anything by which the file can be known again.
+bool CanBeKnown(HANDLE file);
 
-// Only a missing file or folder counts as nothing there; any other failure
-// to look is Unknown.
-TNameHolds WhatNameHolds(const std::wstring& name);
+// Opens a file or folder for its attributes only, sharing everything; code
+// gets the failure's.
+TFileHandle HoldFile(const std::wstring& name, DWORD& code);
+
+// Whether a held file is on its way out: deleted by someone while we hold
+// it, which keeps its name (or, under Wine, the file) until we let go.
+bool IsDeletePending(HANDLE file);
+
+// The number of names of an open file; 0 when the system does not tell.
+DWORD LinksOf(HANDLE file);
+
+// What name holds: one of the two held files (either may be empty), another
+// file, a folder, nothing, or, where it cannot be looked at, Unknown. Only
+// a missing file or folder counts as nothing there.
+THolds WhatNameHolds(const std::wstring& name, HANDLE oldFile, HANDLE newFile);
 
 // Renames an open file (opened with DELETE access) to a name that is free;
-// a file that took the name meanwhile is never replaced.
-bool RenameToFreeName(HANDLE file, const std::wstring& name);
+// a file that took the name meanwhile is never replaced. Returns the code.
+DWORD RenameToFreeName(HANDLE file, const std::wstring& name);
 
 // Marks an open file (opened with DELETE access) to go when it is closed.
-bool DeleteWhenClosed(HANDLE file);
+DWORD DeleteWhenClosed(HANDLE file);

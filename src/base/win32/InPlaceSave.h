@@ -8,17 +8,22 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/SaveRules.h"
 #include "base/win32/SaveStrategy.h"
 #include "base/win32/SiblingFiles.h"
 
 class TInPlaceSave : public TSaveStrategy {
 public:
-    // Raises EFCreateError when the target cannot be opened for writing or
-    // its old bytes cannot be kept.
-    TInPlaceSave(const std::wstring& target, std::wstring shownPath, unsigned waitMilliseconds);
+    TInPlaceSave(std::wstring target, std::wstring shownPath, std::uint64_t oldBytes,
+                 TWaitBudget& budget);
+    // Opens the target for writing and keeps its old bytes. Raises
+    // EFCreateError when it cannot, EFKeptError when the copy it made
+    // cannot be removed again.
+    void Start();
     // Without a Commit() the old bytes are put back.
     ~TInPlaceSave() override;
     TInPlaceSave(const TInPlaceSave&) = delete;
@@ -35,17 +40,20 @@ public:
     void Abandon() override;
 
 private:
-    void KeepOldBytes(const std::wstring& target);
+    void KeepOldBytes();
     bool Restore();
     void PutBack();
-    bool Finish(bool restored);
+    bool Finish(bool whole);
 
+    std::wstring FTarget, FShownPath;
     TFileHandle FFile;
     TNewFile FKeep;
     // Taken at the start: putting the old bytes back needs no memory, which
     // may be what ran out.
     std::vector<std::uint8_t> FBlock;
-    std::wstring FShownPath;
-    unsigned FWait;
+    std::optional<EFCreateError> FNotSaved;
+    std::optional<EFKeptError> FNotRestored, FCopyLeft, FAfterSave, FUnfinished;
+    TWaitBudget& FBudget;
+    std::uint64_t FOldBytes;
     bool FTouched = false, FFinished = false;
 };

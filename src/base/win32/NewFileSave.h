@@ -1,27 +1,28 @@
 // Saving through a new file beside the target: every byte goes to the new
 // file, which takes the target's name only once it is complete and flushed.
-// The old file is kept under a backup name while the names change. Which
-// file a name holds is told by its identity, never by whether it exists: the
-// save has succeeded only when the target's name holds the new file, a
-// backup goes only then, and in every other outcome each file that holds one
-// of the two pictures is kept and the error says where.
+// The old file is kept under a backup name while the names change. The
+// save holds both files open (for their attributes only) and tells which
+// file a name holds by asking (FileIdentity.h); after each step it looks at
+// every name and lets the save's rules (SaveRules.h) say what comes next.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
-#include "base/win32/FileIdentity.h"
+#include "base/SaveRules.h"
+#include "base/win32/SaveMessages.h"
 #include "base/win32/SaveStrategy.h"
 #include "base/win32/SiblingFiles.h"
 
 class TNewFileSave : public TSaveStrategy {
 public:
-    // Takes over the new file, already created beside the target. old: the
-    // identity of the file at the target's name, none where it was free.
-    // Raises EFCreateError when the new file's identity cannot be had.
-    TNewFileSave(std::wstring target, std::wstring shownPath, std::optional<TFileId> old,
-                 std::uint64_t oldBytes, TNewFile file);
+    // old: the file at the target's name, held open; empty where the name
+    // was free. Made before the new file, so that nothing of the save's
+    // own exists before its owner does.
+    TNewFileSave(std::wstring target, std::wstring shownPath, TFileHandle old,
+                 std::uint64_t oldBytes, TWaitBudget& budget);
+    // Makes the new file; the failure's code, 0 once made.
+    DWORD Start();
     // Without a Commit() the new file goes and the target stays as it was.
     ~TNewFileSave() override;
     TNewFileSave(const TNewFileSave&) = delete;
@@ -37,21 +38,27 @@ public:
 
 private:
     void Place();
-    bool Replace();
-    void Settle(bool replaced);
-    void RemoveBackup(bool verified);
-    [[noreturn]] void Strand();
+    DWORD Replace();
+    TPlacing Look(TPlacing placing);
+    THolds Holds(const std::wstring& name);
+    void Settle(TPlacing placing);
+    [[noreturn]] void GiveUp();
+    void SettleAfterFault();
     bool RemoveNewFile();
-    std::string Shown() const;
-    unsigned Wait() const;
+    void MoveName(const std::wstring& from, const std::wstring& to);
+    std::uint64_t Bytes() const;
 
-    std::wstring FTarget, FShownPath, FNewFile, FBackup;
-    TFileHandle FFile;
-    std::size_t FLongest;
-    TFileId FNewId;
-    std::optional<TFileId> FOld;
+    std::wstring FTarget, FShownPath, FBackup;
+    std::string FShown;
+    TNewFile FNew;
+    // Held for telling the files apart: the new one from its making, the
+    // old one from the check to the end.
+    TFileHandle FNewHeld, FOld;
+    TSaveMessages FMessages;
+    TWaitBudget& FBudget;
     std::uint64_t FOldBytes, FWritten = 0;
-    bool FPlaced = false, FGone = false;
-    // Files are left where an error said; nothing more is removed.
-    bool FKept = false;
+    // The names have begun to change: a fault from here on is settled by
+    // looking at them.
+    bool FPlacing = false;
+    bool FEnded = false;
 };

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "base/win32/CallFailure.h"
 #include "base/win32/FileCalls.h"
 #include "base/win32/FileIdentity.h"
 #include "base/win32/HeldFileRetry.h"
@@ -32,16 +33,13 @@ std::wstring CutName(std::wstring name, std::size_t longest) {
     return name.substr(0, keep);
 }
 
-bool IsTooLong(DWORD error) {
-    return error == ERROR_FILENAME_EXCED_RANGE || error == ERROR_INVALID_NAME;
-}
-
 // A name too long to look at is left to the creation, which then says so.
 bool NameIsFree(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (FileCalls.GetFileAttributesEx(path.c_str(), GetFileExInfoStandard, &data)) return false;
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || IsTooLong(error);
+    const DWORD code =
+        CodeOf(FileCalls.GetFileAttributesEx(path.c_str(), GetFileExInfoStandard, &data));
+    const TFailure failure = FailureOf(code);
+    return code != ERROR_SUCCESS && (failure == TFailure::Missing || failure == TFailure::TooLong);
 }
 
 } // namespace
@@ -58,29 +56,30 @@ std::wstring SiblingName(const std::wstring& target, std::size_t longest) {
     return {};
 }
 
-TNewFile CreateSibling(const std::wstring& target, DWORD access) {
-    std::size_t longest = 255;
+DWORD CreateSibling(const std::wstring& target, DWORD access, TNewFile& made,
+                    const std::function<void(const std::wstring&)>& named) {
+    made.Longest = 255;
     for (int attempt = 0; attempt < namesTried; ++attempt) {
-        TNewFile made{SiblingName(target, longest), TFileHandle(), longest};
-        if (made.Name.empty()) break;
+        std::wstring name = SiblingName(target, made.Longest);
+        if (name.empty()) break;
+        named(name);
+        made.Name = std::move(name);
         made.File.reset(FileCalls.CreateFile(made.Name.c_str(), access, 0, nullptr, CREATE_NEW,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
-        const DWORD error = GetLastError();
-        if (made.File.valid()) return made;
-        const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-        const bool cut = IsTooLong(error) && longest > shortName;
-        if (!taken && !cut) {
-            SetLastError(error);
-            return {};
-        }
-        if (cut) longest = shortName;
+        const DWORD code = CodeOf(made.File.valid());
+        if (code == ERROR_SUCCESS) return code;
+        const TFailure failure = FailureOf(code);
+        const bool cut = failure == TFailure::TooLong && made.Longest > shortName;
+        if (failure != TFailure::Exists && !cut) return code;
+        if (cut) made.Longest = shortName;
     }
-    SetLastError(ERROR_FILE_EXISTS);
-    return {};
+    made.Name.clear();
+    return ERROR_FILE_EXISTS;
 }
 
-bool DeleteWhenFree(const std::wstring& path, unsigned waitMilliseconds) {
-    return RetryWhileHeld([&] { return FileCalls.DeleteFile(path.c_str()) != 0; },
-                          waitMilliseconds) ||
-           WhatNameHolds(path).Kind == TNameHolds::Nothing;
+bool DeleteWhenFree(const std::wstring& path, TWaitBudget& budget, std::uint64_t fileBytes) {
+    RetryWhileHeld([&] { return CodeOf(FileCalls.DeleteFile(path.c_str())); }, budget, fileBytes);
+    // A delete may report success and leave the file (Wine in a folder that
+    // takes no deletes, a filter driver): only the look counts.
+    return WhatNameHolds(path, INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE) == THolds::Nothing;
 }

@@ -3,8 +3,11 @@
 // than by GetTempFileNameW, which refuses folders near MAX_PATH characters.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
+#include "base/SaveRules.h"
 #include "base/win32/FileHandle.h"
 
 // A name in target's folder that nothing has: target's own name, cut so
@@ -24,13 +27,17 @@ struct TNewFile {
 };
 
 // Creates a new file beside target (or under target's name in another
-// folder), open for access, never taking over a file that is there. Where the file system
-// finds the name too long (ERROR_FILENAME_EXCED_RANGE, or ERROR_INVALID_NAME
-// on shares that count 255 bytes), a short one is tried. On failure the
-// handle is empty and GetLastError() tells why.
-TNewFile CreateSibling(const std::wstring& target,
-                       DWORD access = GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES);
+// folder) into made, open for access, never taking over a file that is
+// there. Where the file system finds the name too long
+// (ERROR_FILENAME_EXCED_RANGE, or ERROR_INVALID_NAME on shares that count
+// 255 bytes), a short one is tried. named is called with each name before
+// the file is made, so that whatever must be ready once it exists (a
+// message that names it) is made while nothing can be lost; between the
+// creation and made's taking the handle nothing allocates. Returns the
+// failure's code, 0 once made holds the file.
+DWORD CreateSibling(const std::wstring& target, DWORD access, TNewFile& made,
+                    const std::function<void(const std::wstring&)>& named);
 
-// Deletes a file, waiting a moment for a holder to let go; false when it is
-// still there.
-bool DeleteWhenFree(const std::wstring& path, unsigned waitMilliseconds);
+// Deletes a file by name, waiting a moment for a holder to let go, and
+// looks again: true once the name is seen free.
+bool DeleteWhenFree(const std::wstring& path, TWaitBudget& budget, std::uint64_t fileBytes);

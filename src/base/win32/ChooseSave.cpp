@@ -1,0 +1,147 @@
+#include "base/win32/ChooseSave.h"
+
+#include "base/Errors.h"
+#include "base/win32/CallFailure.h"
+#include "base/win32/FileCalls.h"
+#include "base/win32/FileHandle.h"
+#include "base/win32/FileIdentity.h"
+#include "base/win32/HeldFileRetry.h"
+#include "base/win32/InPlaceSave.h"
+#include "base/win32/NewFileSave.h"
+#include "base/win32/WideText.h"
+
+namespace {
+
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+TTargetKind KindOf(const std::wstring& target, WIN32_FILE_ATTRIBUTE_DATA& data) {
+    const DWORD code =
+        CodeOf(FileCalls.GetFileAttributesEx(target.c_str(), GetFileExInfoStandard, &data));
+    // Only a missing file, or a missing folder on the way, leaves the name
+    // free; a save that cannot see what it would replace does not go ahead.
+    if (code != ERROR_SUCCESS)
+        return FailureOf(code) == TFailure::Missing ? TTargetKind::Free : TTargetKind::Unseen;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return TTargetKind::Directory;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return TTargetKind::ReadOnly;
+    return TTargetKind::File;
+}
+
+// Replacing a file takes its name away: that needs the right to delete it
+// and the leave of every other holder, which is waited for. The check's
+// handle is closed at once; the save holds the file by one that asks for
+// nothing and so stands in nobody's way.
+TFailure MayBeReplaced(const std::wstring& target, TWaitBudget& budget, std::uint64_t bytes) {
+    return FailureOf(RetryWhileHeld(
+        [&] {
+            const TFileHandle file(
+                FileCalls.CreateFile(target.c_str(), DELETE | FILE_READ_ATTRIBUTES, shareAll,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            return CodeOf(file.valid());
+        },
+        budget, bytes));
+}
+
+std::wstring FinalPath(HANDLE handle) {
+    std::wstring path(32768, L'\0');
+    const DWORD length =
+        FileCalls.GetFinalPathNameByHandle(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+    path.resize(length < path.size() ? length : 0);
+    return path;
+}
+
+// The name as the folder holds it, not its 8.3 short form.
+std::wstring LongForm(const std::wstring& path) {
+    std::wstring longForm(32768, L'\0');
+    const DWORD length = FileCalls.GetLongPathName(path.c_str(), longForm.data(),
+                                                   static_cast<DWORD>(longForm.size()));
+    if (length == 0 || length >= longForm.size()) return path;
+    longForm.resize(length);
+    return longForm;
+}
+
+// A symbolic link or a junction; other reparse points (deduplicated,
+// compressed or archived files) hold the file itself.
+bool IsNameSurrogate(const std::wstring& target) {
+    const TFileHandle name(
+        FileCalls.CreateFile(target.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!name.valid() ||
+        !FileCalls.GetFileInformationByHandleEx(name.get(), FileAttributeTagInfo, &tag, sizeof tag))
+        return false;
+    return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+// Whether the opened file sits elsewhere than its name says. (Wine shows a
+// symbolic link as the file it points to; only the final path of the opened
+// file tells it apart.)
+bool LeadsElsewhere(const std::wstring& name, HANDLE file) {
+    const std::size_t slash = name.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return false;
+    const TFileHandle folder(FileCalls.CreateFile(name.substr(0, slash + 1).c_str(), 0, shareAll,
+                                                  nullptr, OPEN_EXISTING,
+                                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const std::wstring fileFinal = FinalPath(file);
+    std::wstring folderFinal = folder.valid() ? FinalPath(folder.get()) : std::wstring();
+    if (fileFinal.empty() || folderFinal.empty()) return false;
+    if (folderFinal.back() != L'\\') folderFinal += L'\\';
+    const std::wstring reached = folderFinal + name.substr(slash + 1);
+    return CompareStringOrdinal(fileFinal.c_str(), static_cast<int>(fileFinal.size()),
+                                reached.c_str(), static_cast<int>(reached.size()),
+                                TRUE) != CSTR_EQUAL;
+}
+
+// Whether the target's name leads elsewhere: a symbolic link or junction, or
+// one of several hard links to the file.
+bool IsLink(const std::wstring& target, HANDLE file, DWORD links) {
+    return links > 1 || IsNameSurrogate(target) || LeadsElsewhere(target, file);
+}
+
+std::unique_ptr<TSaveStrategy> InPlace(const std::wstring& target, const std::wstring& shown,
+                                       std::uint64_t bytes, TWaitBudget& budget) {
+    auto save = std::make_unique<TInPlaceSave>(target, shown, bytes, budget);
+    save->Start();
+    return save;
+}
+
+} // namespace
+
+std::unique_ptr<TSaveStrategy> ChooseSave(const std::wstring& given, const std::wstring& shown,
+                                          TWaitBudget& budget) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    TTargetFacts facts{KindOf(given, data)};
+    // A file named in its 8.3 short form is saved under its long name, which
+    // the names made beside it, and the link check, go by.
+    const std::wstring target = facts.Kind == TTargetKind::File ? LongForm(given) : given;
+    const std::uint64_t oldBytes = std::uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+    TFileHandle old;
+    if (facts.Kind == TTargetKind::File) {
+        facts.Opened = MayBeReplaced(target, budget, oldBytes);
+        if (facts.Opened == TFailure::None) {
+            DWORD code = 0;
+            old = HoldFile(target, code);
+            const DWORD links = old.valid() ? LinksOf(old.get()) : 0;
+            // A file that cannot be looked at closely is not saved over.
+            if (links == 0) facts.Opened = TFailure::Other;
+            facts.IsLink = links > 0 && IsLink(target, old.get(), links);
+        }
+    }
+    const auto refused = [&] { return EFCreateError(Narrow(shown)); };
+    switch (RoadFor(facts)) {
+    case TRoad::Refused:
+        throw refused();
+    case TRoad::InPlace:
+        return InPlace(target, shown, oldBytes, budget);
+    case TRoad::NewFile:
+        break;
+    }
+    auto save = std::make_unique<TNewFileSave>(target, shown, std::move(old), oldBytes, budget);
+    const DWORD made = save->Start();
+    if (made == ERROR_SUCCESS) return save;
+    if (RoadWhenNoNewFile(facts, FailureOf(made)) == TRoad::InPlace) {
+        save.reset(); // the old file's hold ends before it is opened for writing
+        return InPlace(target, shown, oldBytes, budget);
+    }
+    throw refused();
+}
