@@ -18,22 +18,6 @@ std::uint32_t Be32(const std::uint8_t* p) {
            std::uint32_t(p[3]);
 }
 
-// The CRC-32 of the PNG standard (and of zlib).
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> entries{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entries[n] = c;
-        }
-        return entries;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
 bool IsAllowedDepth(std::uint8_t colorType, std::uint8_t depth) {
     switch (colorType) {
     case 0: // grey
@@ -54,6 +38,21 @@ std::uint64_t PaddedRows(std::uint64_t rowBytes, std::uint64_t rows) {
 }
 
 } // namespace
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> entries{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            entries[n] = c;
+        }
+        return entries;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
 
 std::optional<TPngHeader> ReadPngHeader(const std::uint8_t* bytes, std::size_t size) {
     if (size < headerEnd || std::memcmp(bytes, signature, sizeof signature) != 0 ||

@@ -14,6 +14,9 @@ struct TPngHeader {
     bool Interlaced = false;
 };
 
+// The CRC-32 of the PNG standard (and of zlib), which every chunk carries.
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size);
+
 // The header when the bytes begin as a PNG file must: the signature, then
 // IHDR as the first chunk, 13 bytes long, its CRC right, and every field one
 // that the PNG standard allows (sides from 1 to 2^31 - 1, a depth that the

@@ -41,14 +41,6 @@ TFailure MayBeReplaced(const std::wstring& target, TWaitBudget& budget, std::uin
         budget, bytes));
 }
 
-std::wstring FinalPath(HANDLE handle) {
-    std::wstring path(32768, L'\0');
-    const DWORD length =
-        FileCalls.GetFinalPathNameByHandle(handle, path.data(), static_cast<DWORD>(path.size()), 0);
-    path.resize(length < path.size() ? length : 0);
-    return path;
-}
-
 // The name as the folder holds it, not its 8.3 short form.
 std::wstring LongForm(const std::wstring& path) {
     std::wstring longForm(32768, L'\0');

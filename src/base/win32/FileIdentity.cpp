@@ -32,6 +32,8 @@ bool IsZero(const TFileId& id) {
     return std::all_of(id.begin(), id.end(), [](std::uint8_t byte) { return byte == 0; });
 }
 
+} // namespace
+
 std::wstring FinalPath(HANDLE file) {
     std::wstring path(32768, L'\0');
     const DWORD length =
@@ -39,8 +41,6 @@ std::wstring FinalPath(HANDLE file) {
     path.resize(length < path.size() ? length : 0);
     return path;
 }
-
-} // namespace
 
 TSameness Sameness(HANDLE one, HANDLE other) {
     const TFileId oneId = IdOf(one), otherId = IdOf(other);

@@ -39,6 +39,10 @@ TFileHandle HoldFile(const std::wstring& name, DWORD& code);
 // it, which keeps its name (or, under Wine, the file) until we let go.
 bool IsDeletePending(HANDLE file);
 
+// Where an open file is now, as the system names it; empty where it cannot
+// tell.
+std::wstring FinalPath(HANDLE file);
+
 // The number of names of an open file; 0 when the system does not tell.
 DWORD LinksOf(HANDLE file);
 
