@@ -45,6 +45,14 @@ std::optional<TPngHeader> Read(const TBytes& file) {
     return ReadPngHeader(file.data(), file.size());
 }
 
+// The check value of CRC-32, and the CRC that ends every PNG file (IEND's).
+TEST(PngHeader, ChunksAreCheckedWithTheStandardCrc) {
+    const std::string check = "123456789", end = "IEND";
+    EXPECT_EQ(Crc32(reinterpret_cast<const std::uint8_t*>(check.data()), check.size()),
+              0xCBF43926u);
+    EXPECT_EQ(Crc32(reinterpret_cast<const std::uint8_t*>(end.data()), end.size()), 0xAE426082u);
+}
+
 TEST(PngHeader, ReadsEveryDepthOfEveryColourType) {
     const std::pair<std::uint8_t, std::vector<std::uint8_t>> allowed[] = {
         {0, {1, 2, 4, 8, 16}}, {2, {8, 16}}, {3, {1, 2, 4, 8}}, {4, {8, 16}}, {6, {8, 16}}};
