@@ -2,17 +2,22 @@
 // they are measured against (see BenchMain.cpp for the ratios).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
 
 #include "AllocationCounter.h"
 #include "LiteralTrim.h"
+#include "ReadFloor.h"
 #include "TestImages.h"
 #include "image/Centring.h"
 #include "image/MarginTrim.h"
 #include "image/PixelCodec.h"
 #include "image/RawPixel.h"
+#include "image/VectorPath.h"
 
 namespace {
 
@@ -55,36 +60,162 @@ template <typename Trim> void RunTrim(benchmark::State& state, const TBitmap& pi
     state.counters["kept_bytes"] = static_cast<double>(kept);
 }
 
-void TrimMargins(benchmark::State& state) {
-    static const TBitmap picture = Framed(DisplayPixelFormat(), bigWidth, bigHeight, 1000);
-    RunTrim(state, picture, TrimBlankMargins);
+// The pictures that the trims are measured on, each with the rectangle that
+// holds its content: a trim has to read every pixel outside it.
+struct TTrimPicture {
+    TBitmap Picture;
+    int Left, Top, Width, Height;
+};
+
+TTrimPicture FramedPicture(const TPixelFormat& format, int width, int height, int margin) {
+    return {Framed(format, width, height, margin), margin, margin, width - 2 * margin,
+            height - 2 * margin};
 }
 
-void TrimDot(benchmark::State& state) {
-    static const TBitmap picture = [] {
-        TBitmap p = Framed(DisplayPixelFormat(), bigWidth, bigHeight, bigHeight);
-        p.SetPixel(bigWidth / 2, bigHeight / 2, clBlack);
-        return p;
+const TTrimPicture& MarginsPicture() {
+    static const TTrimPicture p = FramedPicture(DisplayPixelFormat(), bigWidth, bigHeight, 1000);
+    return p;
+}
+
+const TTrimPicture& DotPicture() {
+    static const TTrimPicture p = [] {
+        TBitmap picture = Framed(DisplayPixelFormat(), bigWidth, bigHeight, bigHeight);
+        picture.SetPixel(bigWidth / 2, bigHeight / 2, clBlack);
+        return TTrimPicture{std::move(picture), bigWidth / 2, bigHeight / 2, 1, 1};
     }();
-    RunTrim(state, picture, TrimBlankMargins);
+    return p;
 }
 
+const TTrimPicture& Margins8Picture() {
+    static const TTrimPicture p = FramedPicture(GreyPalette(), bigWidth, bigHeight, 1000);
+    return p;
+}
+
+const TTrimPicture& SmallPicture() {
+    static const TTrimPicture p = FramedPicture(DisplayPixelFormat(), 2000, 1500, 300);
+    return p;
+}
+
+void TrimPicture(benchmark::State& state, const TTrimPicture& p) {
+    RunTrim(state, p.Picture, TrimBlankMargins);
+    state.SetLabel(VectorPathName(ActiveVectorPath()));
+}
+
+// The bytes outside the content rectangle, in memory order, rows that follow
+// each other in memory as one span.
+std::vector<TByteSpan> MarginSpans(const TTrimPicture& p) {
+    const int bits = p.Picture.Format().BitCount;
+    const auto bytesOf = [bits](int pixels) { return std::size_t(PackedRowBytes(pixels, bits)); };
+    const std::size_t rowBytes = bytesOf(p.Picture.Width());
+    const std::size_t left = bytesOf(p.Left), right = bytesOf(p.Left + p.Width);
+    std::vector<TByteSpan> spans;
+    const auto add = [&spans](const std::uint8_t* first, std::size_t bytes) {
+        if (!std::getenv("NOMERGE") && !spans.empty() &&
+            spans.back().First + spans.back().Bytes == first)
+            spans.back().Bytes += bytes;
+        else
+            spans.push_back({first, bytes});
+    };
+    if (std::getenv("TRIMORDER")) {
+        const int h = p.Picture.Height();
+        const int runRows =
+            int(std::max<std::size_t>(1, (std::size_t(1) << 20) / p.Picture.Stride()));
+        int end = h;
+        for (; end > p.Top + p.Height - 1; end -= runRows)
+            for (int y = std::max(0, end - runRows); y < end; ++y)
+                add(p.Picture.ScanLine(y), rowBytes);
+        for (int y = 0; y < p.Top; ++y) add(p.Picture.ScanLine(y), rowBytes);
+        for (int y = p.Top; y < p.Top + p.Height; ++y) {
+            add(p.Picture.ScanLine(y), left);
+            add(p.Picture.ScanLine(y) + right, rowBytes - right);
+        }
+        return spans;
+    }
+    for (int y = 0; y < p.Picture.Height(); ++y) {
+        const std::uint8_t* row = p.Picture.ScanLine(y);
+        if (y < p.Top || y >= p.Top + p.Height) {
+            add(row, rowBytes);
+        } else {
+            add(row, left);
+            add(row + right, rowBytes - right);
+        }
+    }
+    return spans;
+}
+
+// The floor of a trim: the bytes it has to read, read once.
+void ReadFloor(benchmark::State& state, const TTrimPicture& p) {
+    const std::vector<TByteSpan> spans = MarginSpans(p);
+    const std::uint8_t margin = p.Picture.ScanLine(0)[0];
+    for (auto _ : state) benchmark::DoNotOptimize(ChunksDiffering(spans, margin));
+    state.SetLabel(ReadFloorVectors());
+}
+
+// Experiment: floor and trim alternately, the median ratio of each pair.
+void Pair(benchmark::State& state, const TTrimPicture& p) {
+    const std::vector<TByteSpan> spans = MarginSpans(p);
+    const std::uint8_t margin = p.Picture.ScanLine(0)[0];
+    std::vector<double> ratios;
+    double floorSum = 0, trimSum = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(ChunksDiffering(spans, margin));
+        const auto t1 = std::chrono::steady_clock::now();
+        TBitmap work = p.Picture;
+        TrimBlankMargins(work);
+        benchmark::DoNotOptimize(work.Width());
+        const auto t2 = std::chrono::steady_clock::now();
+        const double f = std::chrono::duration<double>(t1 - t0).count(),
+                     t = std::chrono::duration<double>(t2 - t1).count();
+        ratios.push_back(t / f);
+        floorSum += f;
+        trimSum += t;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["median"] = ratios[ratios.size() / 2];
+    state.counters["sums"] = trimSum / floorSum;
+    state.counters["floor_ms"] = floorSum * 1e3 / double(ratios.size());
+}
+void PairMargins(benchmark::State& state) {
+    Pair(state, MarginsPicture());
+}
+void PairDot(benchmark::State& state) {
+    Pair(state, DotPicture());
+}
+void PairMargins8(benchmark::State& state) {
+    Pair(state, Margins8Picture());
+}
+void PairSmall(benchmark::State& state) {
+    Pair(state, SmallPicture());
+}
+
+void TrimMargins(benchmark::State& state) {
+    TrimPicture(state, MarginsPicture());
+}
+void TrimDot(benchmark::State& state) {
+    TrimPicture(state, DotPicture());
+}
 void TrimMargins8(benchmark::State& state) {
-    static const TBitmap picture = Framed(GreyPalette(), bigWidth, bigHeight, 1000);
-    RunTrim(state, picture, TrimBlankMargins);
+    TrimPicture(state, Margins8Picture());
 }
-
-const TBitmap& SmallPicture() {
-    static const TBitmap picture = Framed(DisplayPixelFormat(), 2000, 1500, 300);
-    return picture;
-}
-
 void TrimSmall(benchmark::State& state) {
-    RunTrim(state, SmallPicture(), TrimBlankMargins);
+    TrimPicture(state, SmallPicture());
+}
+void FloorMargins(benchmark::State& state) {
+    ReadFloor(state, MarginsPicture());
+}
+void FloorDot(benchmark::State& state) {
+    ReadFloor(state, DotPicture());
+}
+void FloorMargins8(benchmark::State& state) {
+    ReadFloor(state, Margins8Picture());
+}
+void FloorSmall(benchmark::State& state) {
+    ReadFloor(state, SmallPicture());
 }
 
 void TrimLiteralSmall(benchmark::State& state) {
-    RunTrim(state, SmallPicture(), LiteralTrimBlankMargins);
+    RunTrim(state, SmallPicture().Picture, LiteralTrimBlankMargins);
 }
 
 std::size_t BigPictureBytes() {
@@ -127,9 +258,17 @@ void RegisterPictureBenchmarks() {
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("Copy/Picture", CopyPicture)->Unit(ms);
     benchmark::RegisterBenchmark("Fill/Canvas", FillCanvas)->Unit(ms);
+    benchmark::RegisterBenchmark("Pair/Margins", PairMargins)->Unit(ms);
+    benchmark::RegisterBenchmark("Pair/Dot", PairDot)->Unit(ms);
+    benchmark::RegisterBenchmark("Pair/Margins8", PairMargins8)->Unit(ms);
+    benchmark::RegisterBenchmark("Pair/Small", PairSmall)->Unit(ms);
+    benchmark::RegisterBenchmark("Floor/Margins", FloorMargins)->Unit(ms);
     benchmark::RegisterBenchmark("Trim/Margins", TrimMargins)->Unit(ms);
+    benchmark::RegisterBenchmark("Floor/Dot", FloorDot)->Unit(ms);
     benchmark::RegisterBenchmark("Trim/Dot", TrimDot)->Unit(ms);
+    benchmark::RegisterBenchmark("Floor/Margins8", FloorMargins8)->Unit(ms);
     benchmark::RegisterBenchmark("Trim/Margins8", TrimMargins8)->Unit(ms);
+    benchmark::RegisterBenchmark("Floor/Small", FloorSmall)->Unit(ms);
     benchmark::RegisterBenchmark("Trim/Small", TrimSmall)->Unit(ms);
     benchmark::RegisterBenchmark("TrimLiteral/Small", TrimLiteralSmall)->Unit(ms);
     benchmark::RegisterBenchmark("Centre/Canvas", CentreCanvas)->Unit(ms);
