@@ -121,5 +121,5 @@ void RegisterPageBenchmarks() {
     benchmark::RegisterBenchmark("Page/ReadFresh", ReadPageFresh)->Unit(ms);
     benchmark::RegisterBenchmark("Page/Load24", LoadPage)->Unit(ms);
     benchmark::RegisterBenchmark("Page/OpenTrim", OpenTrimPage)->Unit(ms);
-    benchmark::RegisterBenchmark("Trim/CornerHeld", TrimCornerHeld)->Unit(ms);
+    benchmark::RegisterBenchmark("Crop/CornerHeld", TrimCornerHeld)->Unit(ms);
 }

@@ -2,9 +2,6 @@
 // they are measured against (see BenchMain.cpp for the ratios).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -110,27 +107,11 @@ std::vector<TByteSpan> MarginSpans(const TTrimPicture& p) {
     const std::size_t left = bytesOf(p.Left), right = bytesOf(p.Left + p.Width);
     std::vector<TByteSpan> spans;
     const auto add = [&spans](const std::uint8_t* first, std::size_t bytes) {
-        if (!std::getenv("NOMERGE") && !spans.empty() &&
-            spans.back().First + spans.back().Bytes == first)
+        if (!spans.empty() && spans.back().First + spans.back().Bytes == first)
             spans.back().Bytes += bytes;
         else
             spans.push_back({first, bytes});
     };
-    if (std::getenv("TRIMORDER")) {
-        const int h = p.Picture.Height();
-        const int runRows =
-            int(std::max<std::size_t>(1, (std::size_t(1) << 20) / p.Picture.Stride()));
-        int end = h;
-        for (; end > p.Top + p.Height - 1; end -= runRows)
-            for (int y = std::max(0, end - runRows); y < end; ++y)
-                add(p.Picture.ScanLine(y), rowBytes);
-        for (int y = 0; y < p.Top; ++y) add(p.Picture.ScanLine(y), rowBytes);
-        for (int y = p.Top; y < p.Top + p.Height; ++y) {
-            add(p.Picture.ScanLine(y), left);
-            add(p.Picture.ScanLine(y) + right, rowBytes - right);
-        }
-        return spans;
-    }
     for (int y = 0; y < p.Picture.Height(); ++y) {
         const std::uint8_t* row = p.Picture.ScanLine(y);
         if (y < p.Top || y >= p.Top + p.Height) {
@@ -149,44 +130,6 @@ void ReadFloor(benchmark::State& state, const TTrimPicture& p) {
     const std::uint8_t margin = p.Picture.ScanLine(0)[0];
     for (auto _ : state) benchmark::DoNotOptimize(ChunksDiffering(spans, margin));
     state.SetLabel(ReadFloorVectors());
-}
-
-// Experiment: floor and trim alternately, the median ratio of each pair.
-void Pair(benchmark::State& state, const TTrimPicture& p) {
-    const std::vector<TByteSpan> spans = MarginSpans(p);
-    const std::uint8_t margin = p.Picture.ScanLine(0)[0];
-    std::vector<double> ratios;
-    double floorSum = 0, trimSum = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(ChunksDiffering(spans, margin));
-        const auto t1 = std::chrono::steady_clock::now();
-        TBitmap work = p.Picture;
-        TrimBlankMargins(work);
-        benchmark::DoNotOptimize(work.Width());
-        const auto t2 = std::chrono::steady_clock::now();
-        const double f = std::chrono::duration<double>(t1 - t0).count(),
-                     t = std::chrono::duration<double>(t2 - t1).count();
-        ratios.push_back(t / f);
-        floorSum += f;
-        trimSum += t;
-    }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["median"] = ratios[ratios.size() / 2];
-    state.counters["sums"] = trimSum / floorSum;
-    state.counters["floor_ms"] = floorSum * 1e3 / double(ratios.size());
-}
-void PairMargins(benchmark::State& state) {
-    Pair(state, MarginsPicture());
-}
-void PairDot(benchmark::State& state) {
-    Pair(state, DotPicture());
-}
-void PairMargins8(benchmark::State& state) {
-    Pair(state, Margins8Picture());
-}
-void PairSmall(benchmark::State& state) {
-    Pair(state, SmallPicture());
 }
 
 void TrimMargins(benchmark::State& state) {
@@ -256,20 +199,21 @@ void CentreCanvas(benchmark::State& state) {
 
 void RegisterPictureBenchmarks() {
     const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("Copy/Picture", CopyPicture)->Unit(ms);
+    // The scans and their yardsticks, several times over: their ratios take
+    // the medians.
+    const auto scan = [ms](const char* name, void (*run)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, run)->Unit(ms)->Repetitions(7)->DisplayAggregatesOnly();
+    };
+    scan("Copy/Picture", CopyPicture);
     benchmark::RegisterBenchmark("Fill/Canvas", FillCanvas)->Unit(ms);
-    benchmark::RegisterBenchmark("Pair/Margins", PairMargins)->Unit(ms);
-    benchmark::RegisterBenchmark("Pair/Dot", PairDot)->Unit(ms);
-    benchmark::RegisterBenchmark("Pair/Margins8", PairMargins8)->Unit(ms);
-    benchmark::RegisterBenchmark("Pair/Small", PairSmall)->Unit(ms);
-    benchmark::RegisterBenchmark("Floor/Margins", FloorMargins)->Unit(ms);
-    benchmark::RegisterBenchmark("Trim/Margins", TrimMargins)->Unit(ms);
-    benchmark::RegisterBenchmark("Floor/Dot", FloorDot)->Unit(ms);
-    benchmark::RegisterBenchmark("Trim/Dot", TrimDot)->Unit(ms);
-    benchmark::RegisterBenchmark("Floor/Margins8", FloorMargins8)->Unit(ms);
-    benchmark::RegisterBenchmark("Trim/Margins8", TrimMargins8)->Unit(ms);
-    benchmark::RegisterBenchmark("Floor/Small", FloorSmall)->Unit(ms);
-    benchmark::RegisterBenchmark("Trim/Small", TrimSmall)->Unit(ms);
+    scan("Floor/Margins", FloorMargins);
+    scan("Trim/Margins", TrimMargins);
+    scan("Floor/Dot", FloorDot);
+    scan("Trim/Dot", TrimDot);
+    scan("Floor/Margins8", FloorMargins8);
+    scan("Trim/Margins8", TrimMargins8);
+    scan("Floor/Small", FloorSmall);
+    scan("Trim/Small", TrimSmall);
     benchmark::RegisterBenchmark("TrimLiteral/Small", TrimLiteralSmall)->Unit(ms);
     benchmark::RegisterBenchmark("Centre/Canvas", CentreCanvas)->Unit(ms);
 }

@@ -1,9 +1,6 @@
 #include "ReadFloor.h"
-#include "image/BlockMatch.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <immintrin.h>
@@ -96,72 +93,8 @@ ChunksDifferingAvx512(const std::uint8_t* p, std::size_t bytes, std::uint8_t byt
     return differing + WordsDiffering(p + i, bytes - i, byte);
 }
 
-__attribute__((target("avx2"))) std::size_t BackAvx2(const std::uint8_t* p, std::size_t bytes,
-                                                     std::uint8_t byte) {
-    const __m256i v = _mm256_set1_epi8(char(byte));
-    std::size_t i = bytes, differing = 0;
-    while (i >= 128) {
-        i -= 128;
-        const auto* q = reinterpret_cast<const __m256i*>(p + i);
-        __m256i differ =
-            _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(q), v),
-                                            _mm256_xor_si256(_mm256_loadu_si256(q + 1), v)),
-                            _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(q + 2), v),
-                                            _mm256_xor_si256(_mm256_loadu_si256(q + 3), v)));
-        differing += !_mm256_testz_si256(differ, differ);
-    }
-    return differing + WordsDiffering(p, i, byte);
-}
 #endif
 
-__attribute__((target("avx512f,avx512bw"))) std::size_t
-AlignedAvx512(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte) {
-    std::size_t head = (64 - reinterpret_cast<std::uintptr_t>(p) % 64) % 64;
-    if (head > bytes) head = bytes;
-    std::size_t differing = WordsDiffering(p, head, byte);
-    p += head;
-    bytes -= head;
-    const __m512i v = _mm512_set1_epi8(char(byte));
-    std::size_t i = 0;
-    while (bytes - i >= 256) {
-        __m512i differ = _mm512_setzero_si512();
-        const std::size_t end = bytes - i >= 4096 ? i + 4096 : i + (bytes - i) / 256 * 256;
-        for (; i < end; i += 256) {
-            const std::uint8_t* q = p + i;
-            differ = _mm512_or_si512(
-                differ, _mm512_or_si512(_mm512_xor_si512(_mm512_load_si512(q), v),
-                                        _mm512_xor_si512(_mm512_load_si512(q + 64), v)));
-            differ = _mm512_or_si512(
-                differ, _mm512_or_si512(_mm512_xor_si512(_mm512_load_si512(q + 128), v),
-                                        _mm512_xor_si512(_mm512_load_si512(q + 192), v)));
-        }
-        differing += _mm512_test_epi8_mask(differ, differ) != 0;
-    }
-    return differing + WordsDiffering(p + i, bytes - i, byte);
-}
-__attribute__((target("avx2"))) std::size_t AlignedAvx2(const std::uint8_t* p, std::size_t bytes,
-                                                        std::uint8_t byte) {
-    std::size_t head = (64 - reinterpret_cast<std::uintptr_t>(p) % 64) % 64;
-    if (head > bytes) head = bytes;
-    std::size_t differing = WordsDiffering(p, head, byte);
-    p += head;
-    bytes -= head;
-    return differing + ChunksDifferingAvx2(p, bytes, byte);
-}
-std::size_t KernelAvx2(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte) {
-    TBlockPattern pattern;
-    for (int k = 0; k < 96; ++k) pattern.Value[k] = p[k % 4];
-    (void)byte;
-    pattern.Mask.fill(0xFF);
-    return FirstDifferingAvx2(p, bytes, pattern);
-}
-std::size_t KernelLastAvx2(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte) {
-    TBlockPattern pattern;
-    for (int k = 0; k < 96; ++k) pattern.Value[k] = p[k % 4];
-    (void)byte;
-    pattern.Mask.fill(0xFF);
-    return PastLastDifferingAvx2(p, bytes, pattern);
-}
 struct TFloor {
     const char* Name;
     TSpanCount Count;
@@ -178,19 +111,7 @@ TFloor Widest() {
 }
 
 const TFloor& Floor() {
-    static const TFloor floor = [] {
-        const char* e = std::getenv("FLOOR");
-        std::string w = e ? e : "";
-        if (w == "avx2") return TFloor{"avx2", ChunksDifferingAvx2};
-        if (w == "kernel") return TFloor{"kernel", KernelAvx2};
-        if (w == "kernellast") return TFloor{"kernellast", KernelLastAvx2};
-        if (w == "a512") return TFloor{"a512", AlignedAvx512};
-        if (w == "a2") return TFloor{"a2", AlignedAvx2};
-        if (w == "back") return TFloor{"back", BackAvx2};
-        if (w == "sse2") return TFloor{"sse2", ChunksDifferingSse2};
-        if (w == "words") return TFloor{"words", WordsDiffering};
-        return Widest();
-    }();
+    static const TFloor floor = Widest();
     return floor;
 }
 
@@ -203,11 +124,6 @@ const char* ReadFloorVectors() {
 std::size_t ChunksDiffering(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
     const TSpanCount count = Floor().Count;
     std::size_t differing = 0;
-    if (std::getenv("DEPEND")) {
-        for (const TByteSpan& span : spans)
-            differing += count(span.First + (differing >> 40), span.Bytes, byte);
-        return differing;
-    }
     for (const TByteSpan& span : spans) differing += count(span.First, span.Bytes, byte);
     return differing;
 }
