@@ -1,8 +1,10 @@
 // The inner loops of the margin scan: spans of a stored row compared with the
 // repeating pattern of one reference colour, in one version for each width of
-// vector. They read unaligned through plain pointers and keep their vectors in
-// registers, so that no vector ever passes between functions or lies on the
-// stack (32-bit Windows aligns the stack to 4 bytes only).
+// vector. They read unaligned through plain pointers, and no vector passes
+// between functions that are not inlined: 32-bit Windows aligns the stack to
+// 4 bytes only, and a vector argument there is not to be trusted. (Where a
+// function spills a vector, the 32-bit build's code realigns its own stack
+// and moves it unaligned.)
 #pragma once
 
 #include <array>
