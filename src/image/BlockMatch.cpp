@@ -51,13 +51,15 @@ int BlockBytes(TVectorPath path, int phases) {
 TSpanSearch SpanSearchFor(TVectorPath path) {
 #if defined(__i386__) || defined(__x86_64__)
     if (path == TVectorPath::Avx512)
-        return {FirstDifferingAvx512, PastLastDifferingAvx512, WidenContentAvx512};
+        return {FirstDifferingAvx512, PastLastDifferingAvx512, WidenContentAvx512,
+                RowWithDifferenceAvx512};
     if (path == TVectorPath::Avx2)
-        return {FirstDifferingAvx2, PastLastDifferingAvx2, WidenContentAvx2};
+        return {FirstDifferingAvx2, PastLastDifferingAvx2, WidenContentAvx2, RowWithDifferenceAvx2};
     if (path == TVectorPath::Sse2)
-        return {FirstDifferingSse2, PastLastDifferingSse2, WidenContentSse2};
+        return {FirstDifferingSse2, PastLastDifferingSse2, WidenContentSse2, RowWithDifferenceSse2};
 #endif
-    return {FirstDifferingScalar, PastLastDifferingScalar, WidenContentScalar};
+    return {FirstDifferingScalar, PastLastDifferingScalar, WidenContentScalar,
+            RowWithDifferenceScalar};
 }
 
 std::size_t FirstDifferingByteByByte(const std::uint8_t* first, std::size_t from, std::size_t to,
@@ -88,4 +90,10 @@ void WidenContentScalar(const std::uint8_t* row, std::size_t stride, std::size_t
                         std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
                         std::size_t& past, const TBlockPattern& pattern) {
     WidenContentIn<TWords>(row, stride, rows, rowBytes, pixelBytes, first, past, pattern);
+}
+
+std::size_t RowWithDifferenceScalar(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                                    std::size_t rowBytes, bool first,
+                                    const TBlockPattern& pattern) {
+    return RowWithDifferenceIn<TWords>(row, stride, rows, rowBytes, first, pattern);
 }

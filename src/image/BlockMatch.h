@@ -42,6 +42,12 @@ struct TSpanSearch {
     void (*WidenContent)(const std::uint8_t* row, std::size_t stride, std::size_t rows,
                          std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
                          std::size_t& past, const TBlockPattern& pattern);
+    // Of `rows` rows of rowBytes from `row`, `stride` apart: with `first`,
+    // the first row with a byte that does not match, or `rows`; without, one
+    // past the last such row, or 0 (every row is read, forwards).
+    std::size_t (*RowWithDifference)(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                                     std::size_t rowBytes, bool first,
+                                     const TBlockPattern& pattern);
 };
 
 TSpanSearch SpanSearchFor(TVectorPath path);
@@ -63,6 +69,8 @@ std::size_t PastLastDifferingScalar(const std::uint8_t* first, std::size_t bytes
 void WidenContentScalar(const std::uint8_t* row, std::size_t stride, std::size_t rows,
                         std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
                         std::size_t& past, const TBlockPattern& pattern);
+std::size_t RowWithDifferenceScalar(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                                    std::size_t rowBytes, bool first, const TBlockPattern& pattern);
 #if defined(__i386__) || defined(__x86_64__)
 std::size_t FirstDifferingSse2(const std::uint8_t* first, std::size_t bytes,
                                const TBlockPattern& pattern);
@@ -71,6 +79,8 @@ std::size_t PastLastDifferingSse2(const std::uint8_t* first, std::size_t bytes,
 void WidenContentSse2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
                       std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
                       std::size_t& past, const TBlockPattern& pattern);
+std::size_t RowWithDifferenceSse2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                                  std::size_t rowBytes, bool first, const TBlockPattern& pattern);
 std::size_t FirstDifferingAvx2(const std::uint8_t* first, std::size_t bytes,
                                const TBlockPattern& pattern);
 std::size_t PastLastDifferingAvx2(const std::uint8_t* first, std::size_t bytes,
@@ -78,6 +88,8 @@ std::size_t PastLastDifferingAvx2(const std::uint8_t* first, std::size_t bytes,
 void WidenContentAvx2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
                       std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
                       std::size_t& past, const TBlockPattern& pattern);
+std::size_t RowWithDifferenceAvx2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                                  std::size_t rowBytes, bool first, const TBlockPattern& pattern);
 std::size_t FirstDifferingAvx512(const std::uint8_t* first, std::size_t bytes,
                                  const TBlockPattern& pattern);
 std::size_t PastLastDifferingAvx512(const std::uint8_t* first, std::size_t bytes,
@@ -85,4 +97,6 @@ std::size_t PastLastDifferingAvx512(const std::uint8_t* first, std::size_t bytes
 void WidenContentAvx512(const std::uint8_t* row, std::size_t stride, std::size_t rows,
                         std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
                         std::size_t& past, const TBlockPattern& pattern);
+std::size_t RowWithDifferenceAvx512(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                                    std::size_t rowBytes, bool first, const TBlockPattern& pattern);
 #endif

@@ -58,4 +58,10 @@ __attribute__((target("avx2"))) void WidenContentAvx2(const std::uint8_t* row, s
     WidenContentIn<TAvx2>(row, stride, rows, rowBytes, pixelBytes, first, past, pattern);
 }
 
+__attribute__((target("avx2"))) std::size_t
+RowWithDifferenceAvx2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                      std::size_t rowBytes, bool first, const TBlockPattern& pattern) {
+    return RowWithDifferenceIn<TAvx2>(row, stride, rows, rowBytes, first, pattern);
+}
+
 #endif

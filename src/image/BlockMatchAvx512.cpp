@@ -55,4 +55,10 @@ WidenContentAvx512(const std::uint8_t* row, std::size_t stride, std::size_t rows
     WidenContentIn<TAvx512>(row, stride, rows, rowBytes, pixelBytes, first, past, pattern);
 }
 
+__attribute__((target("avx512f,avx512bw"))) std::size_t
+RowWithDifferenceAvx512(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                        std::size_t rowBytes, bool first, const TBlockPattern& pattern) {
+    return RowWithDifferenceIn<TAvx512>(row, stride, rows, rowBytes, first, pattern);
+}
+
 #endif

@@ -178,6 +178,31 @@ ORVANE_VECTOR_INLINE void WidenContentWith(const std::uint8_t* row, std::size_t 
     past = p;
 }
 
+// Of `rows` rows of rowBytes, `stride` apart: one past the last row that has
+// a differing byte (reading every row forwards), or 0; or, with `first`, the
+// first such row, or `rows`.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE std::size_t RowWithDifferenceWith(const std::uint8_t* row, std::size_t stride,
+                                                       std::size_t rows, std::size_t rowBytes,
+                                                       bool first, const TBlockPattern& pattern) {
+    std::size_t found = first ? rows : 0;
+    for (std::size_t r = 0; r < rows; ++r, row += stride) {
+        if (FirstDifferingWith<V, three>(row, rowBytes, pattern) == rowBytes) continue;
+        if (first) return r;
+        found = r + 1;
+    }
+    return found;
+}
+
+template <class V>
+ORVANE_VECTOR_INLINE std::size_t RowWithDifferenceIn(const std::uint8_t* row, std::size_t stride,
+                                                     std::size_t rows, std::size_t rowBytes,
+                                                     bool first, const TBlockPattern& pattern) {
+    return pattern.Phases == 3
+               ? RowWithDifferenceWith<V, true>(row, stride, rows, rowBytes, first, pattern)
+               : RowWithDifferenceWith<V, false>(row, stride, rows, rowBytes, first, pattern);
+}
+
 template <class V>
 ORVANE_VECTOR_INLINE void WidenContentIn(const std::uint8_t* row, std::size_t stride,
                                          std::size_t rows, std::size_t rowBytes,

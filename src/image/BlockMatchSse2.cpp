@@ -57,4 +57,10 @@ __attribute__((target("sse2"))) void WidenContentSse2(const std::uint8_t* row, s
     WidenContentIn<TSse2>(row, stride, rows, rowBytes, pixelBytes, first, past, pattern);
 }
 
+__attribute__((target("sse2"))) std::size_t
+RowWithDifferenceSse2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                      std::size_t rowBytes, bool first, const TBlockPattern& pattern) {
+    return RowWithDifferenceIn<TSse2>(row, stride, rows, rowBytes, first, pattern);
+}
+
 #endif

@@ -17,12 +17,6 @@ template <class Visit> void ForEachBand(const TBitmap& work, int from, int to, V
     }
 }
 
-template <class Visit> void ForEachRow(const TBitmap& work, int from, int to, Visit visit) {
-    ForEachBand(work, from, to, [&](int y, const std::uint8_t* row, int rows) {
-        for (int i = 0; i < rows; ++i, row += work.Stride()) visit(y + i, row);
-    });
-}
-
 // Rows read upwards one at a time each start a new stream of reads below the
 // last, which the processor's prefetching does not follow: that takes about
 // twice as long as reading forwards. So the bottom margin is read upwards in
@@ -37,9 +31,11 @@ int LastRowNotBlank(const TBitmap& work, const TReferenceMatch& match) {
     const int width = work.Width();
     for (int end = work.Height(); end > 0; end -= runRows) {
         int last = -1;
-        ForEachRow(work, std::max(0, end - runRows), end, [&](int y, const std::uint8_t* row) {
-            if (match.FirstDiffering(row, 0, width) < width) last = y;
-        });
+        ForEachBand(work, std::max(0, end - runRows), end,
+                    [&](int y, const std::uint8_t* row, int rows) {
+                        const int r = match.LastRowDiffering(row, work.Stride(), rows, width);
+                        if (r >= 0) last = y + r;
+                    });
         if (last >= 0) return last;
     }
     return -1;
@@ -61,8 +57,12 @@ void TrimBlankMargins(TBitmap& work) {
         return;
     }
     const int width = work.Width();
-    int top = 0;
-    while (match.FirstDiffering(work.ScanLine(top), 0, width) == width) ++top; // stops at bottom
+    int top = -1; // found at bottom at the latest
+    ForEachBand(work, 0, bottom + 1, [&](int y, const std::uint8_t* row, int rows) {
+        if (top >= 0) return;
+        const int r = match.FirstRowDiffering(row, work.Stride(), rows, width);
+        if (r < rows) top = y + r;
+    });
     int left = width, right = -1;
     ForEachBand(work, top, bottom + 1, [&](int, const std::uint8_t* row, int rows) {
         match.WidenContent(row, work.Stride(), rows, width, left, right);
