@@ -118,10 +118,17 @@ void WriteFileSynced(benchmark::State& state) {
 } // namespace
 
 void RegisterBmpBenchmarks() {
-    const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("Read/FileFresh", ReadFileFresh)->Unit(ms);
-    benchmark::RegisterBenchmark("Bmp/Load24", Load24)->Unit(ms);
-    benchmark::RegisterBenchmark("Open/Trim", OpenTrim)->Unit(ms);
-    benchmark::RegisterBenchmark("Write/FileSynced", WriteFileSynced)->Unit(ms);
-    benchmark::RegisterBenchmark("Bmp/Save24", Save24)->Unit(ms);
+    // Several times over, as the file system of a shared machine varies: the
+    // ratios take the medians.
+    const auto repeated = [](const char* name, void (*run)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, run)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->DisplayAggregatesOnly();
+    };
+    repeated("Read/FileFresh", ReadFileFresh);
+    repeated("Bmp/Load24", Load24);
+    repeated("Open/Trim", OpenTrim);
+    repeated("Write/FileSynced", WriteFileSynced);
+    repeated("Bmp/Save24", Save24);
 }
