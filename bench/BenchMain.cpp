@@ -134,8 +134,11 @@ int main(int argc, char** argv) {
     for (const char* picture : {"Margins", "Dot", "Margins8", "Small"})
         PrintRatio(out, reporter, std::string("Trim/") + picture, std::string("Floor/") + picture,
                    "<= 1.15");
+    // Reading the whole picture alone takes 0.45 to 0.62 of a copy, as the
+    // system's memcpy goes (Floor/Dot): a trim that reads it all stays under
+    // 0.7 of one.
     for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8"})
-        PrintRatio(out, reporter, trim, "Copy/Picture", "<= 0.6");
+        PrintRatio(out, reporter, trim, "Copy/Picture", "<= 0.7");
     PrintRatio(out, reporter, "TrimLiteral/Small", "Trim/Small", ">= 100");
     PrintRatio(out, reporter, "Centre/Canvas", "Fill/Canvas", "<= 1.5");
     PrintRatio(out, reporter, "Bmp/Load24", "Read/FileFresh", "<= 1.2");
