@@ -134,9 +134,9 @@ int main(int argc, char** argv) {
     for (const char* picture : {"Margins", "Dot", "Margins8", "Small"})
         PrintRatio(out, reporter, std::string("Trim/") + picture, std::string("Floor/") + picture,
                    "<= 1.15");
-    // Reading the whole picture alone takes 0.45 to 0.62 of a copy, as the
-    // system's memcpy goes (Floor/Dot): a trim that reads it all stays under
-    // 0.7 of one.
+    // Reading the whole picture alone takes 0.45 to 0.6 of a copy on a quiet
+    // machine, as the system's memcpy goes (Floor/Dot): a trim that reads it
+    // all stays under 0.7 of one.
     for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8"})
         PrintRatio(out, reporter, trim, "Copy/Picture", "<= 0.7");
     PrintRatio(out, reporter, "TrimLiteral/Small", "Trim/Small", ">= 100");
