@@ -4,19 +4,20 @@
 // namespace, so that every path has its own copy built for its own target.
 // No vector is passed to a function that is not inlined.
 //
-// V has: Vector, the type; bytes, its size; Load(p); Xor, And, Or; Differ(d,
-// m), whether any bit of d & m is set; DifferingBits(x, v, m), a Bits value
-// with a bit (or a byte) not 0 for each byte whose (x ^ v) & m is not 0;
-// FirstIn(bits) and PastLastIn(bits), the offset of the first such byte and
-// one past the last; and Drop(bits, n), Keep(bits, n), bits without the first
-// n bytes (the others moved down) and with only the first n.
+// V has: Vector, the type; bytes, its size; shorterBlocks, 2 where a block
+// holds half as many vectors (64-byte ones), else 1; Load(p); Xor, And, Or;
+// Differ(d, m), whether any bit of d & m is set; DifferingBits(x, v, m), a
+// Bits value with a bit (or a byte) not 0 for each byte whose (x ^ v) & m is
+// not 0; FirstIn(bits) and PastLastIn(bits), the offset of the first such
+// byte and one past the last; and Drop(bits, n), Keep(bits, n), bits without
+// the first n bytes (the others moved down) and with only the first n.
 //
 // The main loop compares a block of eight vectors with one test, six (two
-// rounds of three phases) for 24-bit pixels: few instructions for each byte,
-// so that the processor keeps many reads in flight. What is left after the
-// last whole block is compared as the block that ends at the span's end,
-// which overlaps bytes already known to match. Only a block that differs is
-// searched vector by vector.
+// rounds of three phases) for 24-bit pixels, half as many 64-byte vectors:
+// few instructions for each byte, so that the processor keeps many reads in
+// flight. What is left after the last whole block is compared as the block
+// that ends at the span's end, which overlaps bytes already known to match.
+// Only a block that differs is searched vector by vector.
 #pragma once
 
 #include "image/BlockMatch.h"
