@@ -2,9 +2,11 @@
 // that the figures do not depend on how fast this machine happens to be.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -19,10 +21,12 @@ namespace {
 
 // Keeps each run's time per iteration and its counters for the ratios, and
 // passes everything on to the reporter that the flags ask for (console, JSON
-// or CSV, with colour and tabular counters as asked).
+// or CSV, with colour and tabular counters as asked). Where a benchmark runs
+// several times a ratio takes the median of its runs.
 class TRatioReporter : public benchmark::BenchmarkReporter {
 public:
-    std::map<std::string, double> Seconds;
+    std::map<std::string, std::vector<double>> Repetitions;
+    std::map<std::string, double> Medians; // where only the aggregates are shown
     std::map<std::string, std::map<std::string, double>> Counters;
 
     explicit TRatioReporter(benchmark::BenchmarkReporter& display) : Display(display) {}
@@ -31,16 +35,32 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            Seconds[run.run_name.str()] =
-                run.real_accumulated_time / static_cast<double>(run.iterations);
-            for (const auto& [name, counter] : run.counters)
-                Counters[run.run_name.str()][name] = counter.value;
+            if (run.iterations == 0) continue;
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            if (run.run_type == Run::RT_Aggregate)
+                Medians[name] = seconds;
+            else
+                Repetitions[name].push_back(seconds);
+            for (const auto& [counterName, counter] : run.counters)
+                Counters[name][counterName] = counter.value;
         }
         Display.ReportRuns(runs);
     }
 
     void Finalize() override { Display.Finalize(); }
+
+    // The seconds of one iteration, or 0 where the benchmark did not run.
+    double Seconds(const std::string& name) const {
+        const auto median = Medians.find(name);
+        if (median != Medians.end()) return median->second;
+        const auto found = Repetitions.find(name);
+        if (found == Repetitions.end()) return 0;
+        std::vector<double> times = found->second;
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
 
 private:
     benchmark::BenchmarkReporter& Display;
@@ -48,10 +68,10 @@ private:
 
 void PrintRatio(std::FILE* out, const TRatioReporter& r, const std::string& name,
                 const std::string& yardstick, const char* target) {
-    const auto a = r.Seconds.find(name), b = r.Seconds.find(yardstick);
-    if (a == r.Seconds.end() || b == r.Seconds.end()) return;
+    const double a = r.Seconds(name), b = r.Seconds(yardstick);
+    if (a == 0 || b == 0) return;
     std::fprintf(out, "%-18s / %-18s = %8.3f   (target %s)\n", name.c_str(), yardstick.c_str(),
-                 a->second / b->second, target);
+                 a / b, target);
 }
 
 void PrintMemory(std::FILE* out, const TRatioReporter& r, const std::string& name) {
@@ -85,6 +105,17 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
+    // The runs of all benchmarks in a random order, so that a slower spell of
+    // a shared machine falls on a trim and its yardsticks alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(args.begin(), args.end(), [](const char* arg) {
+            return std::string(arg).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+        }))
+        args.insert(args.begin() + 1, interleave.data());
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RegisterPictureBenchmarks();
@@ -97,21 +128,27 @@ int main(int argc, char** argv) {
     // The ratio lines follow the table on the console; beside JSON or CSV
     // they go to stderr, so that stdout stays what a program can read.
     std::FILE* out = dynamic_cast<benchmark::ConsoleReporter*>(display) ? stdout : stderr;
-    if (!reporter.Seconds.empty()) std::fprintf(out, "\n");
+    if (!reporter.Repetitions.empty() || !reporter.Medians.empty()) std::fprintf(out, "\n");
+    // A trim reads no byte more than it must, about as fast as they can be
+    // read, and never costs more than a copy would.
+    for (const char* picture : {"Margins", "Dot", "Margins8", "Small"})
+        PrintRatio(out, reporter, std::string("Trim/") + picture, std::string("Floor/") + picture,
+                   "<= 1.15");
+    // Reading the whole picture alone takes 0.45 to 0.6 of a copy on a quiet
+    // machine, as the system's memcpy goes (Floor/Dot): a trim that reads it
+    // all stays under 0.7 of one.
     for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8"})
-        PrintRatio(out, reporter, trim, "Copy/Picture", "<= 0.6");
+        PrintRatio(out, reporter, trim, "Copy/Picture", "<= 0.7");
     PrintRatio(out, reporter, "TrimLiteral/Small", "Trim/Small", ">= 100");
     PrintRatio(out, reporter, "Centre/Canvas", "Fill/Canvas", "<= 1.5");
-    PrintRatio(out, reporter, "Bmp/Load24", "Read/File", "<= 1.5");
-    PrintRatio(out, reporter, "Bmp/Load24", "Read/FileFresh", "(fread into a new buffer)");
-    PrintRatio(out, reporter, "Open/Trim", "Read/FilePlusCopy", "<= 2");
-    PrintRatio(out, reporter, "Bmp/Save24", "Write/File", "<= 1.5");
-    PrintRatio(out, reporter, "Bmp/Save24", "Write/FileSynced", "(fwrite and fsync)");
+    PrintRatio(out, reporter, "Bmp/Load24", "Read/FileFresh", "<= 1.2");
+    PrintRatio(out, reporter, "Open/Trim", "Read/FileFresh", "<= 1.2");
+    PrintRatio(out, reporter, "Bmp/Save24", "Write/FileSynced", "<= 1.5");
     PrintRatio(out, reporter, "Page/Load24", "Page/ReadFresh", "<= 1.2");
     PrintRatio(out, reporter, "Page/OpenTrim", "Page/ReadFresh", "<= 1.2");
     for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8", "Trim/Small"})
         PrintMemory(out, reporter, trim);
-    for (const char* held : {"Page/OpenTrim", "Trim/CornerHeld"}) PrintHeld(out, reporter, held);
+    for (const char* held : {"Page/OpenTrim", "Crop/CornerHeld"}) PrintHeld(out, reporter, held);
     const auto load = reporter.Counters.find("Bmp/Load24");
     if (load != reporter.Counters.end())
         std::fprintf(out,

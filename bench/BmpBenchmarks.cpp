@@ -65,13 +65,13 @@ void Load24(benchmark::State& state) {
     state.counters["picture_bytes"] = static_cast<double>(RowBytes(width, 24) * height);
 }
 
-void FreadIntoBuffer(benchmark::State& state, bool freshBuffer) {
+// The floor of loading: the file's bytes read into fresh memory, which pays
+// the same page faults as the picture that a load allocates.
+void ReadFileFresh(benchmark::State& state) {
     const auto& path = PictureFile();
     const std::size_t bytes = FileSize();
-    auto buffer = std::make_unique<std::uint8_t[]>(bytes);
-    std::memset(buffer.get(), 1, bytes);
     for (auto _ : state) {
-        if (freshBuffer) buffer.reset(new std::uint8_t[bytes]);
+        const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[bytes]);
         FILE* file = OpenBenchFile(path, "rb");
         benchmark::DoNotOptimize(std::fread(buffer.get(), 1, bytes, file));
         std::fclose(file);
@@ -79,15 +79,9 @@ void FreadIntoBuffer(benchmark::State& state, bool freshBuffer) {
     }
 }
 
-void ReadFile(benchmark::State& state) {
-    FreadIntoBuffer(state, false);
-}
-void ReadFileFresh(benchmark::State& state) {
-    FreadIntoBuffer(state, true);
-}
-
 // The road of opening a picture: load, the working copy, trimming, and the
-// view's own copy, up to the picture that is ready to paint.
+// view's own copy, up to the picture that is ready to paint. The copies share
+// the loaded pixels, so this costs about what the load does.
 void OpenTrim(benchmark::State& state) {
     const auto& path = PictureFile();
     for (auto _ : state) {
@@ -99,30 +93,15 @@ void OpenTrim(benchmark::State& state) {
     }
 }
 
-// The yardstick of opening: the file's bytes read, then copied once.
-void ReadFilePlusCopy(benchmark::State& state) {
-    const auto& path = PictureFile();
-    const std::size_t bytes = FileSize();
-    auto buffer = std::make_unique<std::uint8_t[]>(bytes);
-    auto copy = std::make_unique<std::uint8_t[]>(bytes);
-    std::memset(buffer.get(), 1, bytes);
-    std::memset(copy.get(), 1, bytes);
-    for (auto _ : state) {
-        FILE* file = OpenBenchFile(path, "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.get(), 1, bytes, file));
-        std::fclose(file);
-        std::memcpy(copy.get(), buffer.get(), bytes);
-        benchmark::ClobberMemory();
-    }
-}
-
 void Save24(benchmark::State& state) {
     const auto path = BenchFile("save24.bmp");
     for (auto _ : state) SaveBitmapFile(Picture(), path);
     std::filesystem::remove(path);
 }
 
-void FwriteBuffer(benchmark::State& state, bool synced) {
+// The floor of saving, which waits until the file is written out: fwrite and
+// sync of as many bytes.
+void WriteFileSynced(benchmark::State& state) {
     const auto path = BenchFile("write.bin");
     const std::size_t bytes = FileSize();
     const auto buffer = std::make_unique<std::uint8_t[]>(bytes);
@@ -130,29 +109,26 @@ void FwriteBuffer(benchmark::State& state, bool synced) {
     for (auto _ : state) {
         FILE* file = OpenBenchFile(path, "wb");
         benchmark::DoNotOptimize(std::fwrite(buffer.get(), 1, bytes, file));
-        if (synced) SyncBenchFile(file);
+        SyncBenchFile(file);
         std::fclose(file);
     }
     std::filesystem::remove(path);
 }
 
-void WriteFile(benchmark::State& state) {
-    FwriteBuffer(state, false);
-}
-void WriteFileSynced(benchmark::State& state) {
-    FwriteBuffer(state, true);
-}
-
 } // namespace
 
 void RegisterBmpBenchmarks() {
-    const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("Read/File", ReadFile)->Unit(ms);
-    benchmark::RegisterBenchmark("Read/FileFresh", ReadFileFresh)->Unit(ms);
-    benchmark::RegisterBenchmark("Bmp/Load24", Load24)->Unit(ms);
-    benchmark::RegisterBenchmark("Read/FilePlusCopy", ReadFilePlusCopy)->Unit(ms);
-    benchmark::RegisterBenchmark("Open/Trim", OpenTrim)->Unit(ms);
-    benchmark::RegisterBenchmark("Write/File", WriteFile)->Unit(ms);
-    benchmark::RegisterBenchmark("Write/FileSynced", WriteFileSynced)->Unit(ms);
-    benchmark::RegisterBenchmark("Bmp/Save24", Save24)->Unit(ms);
+    // Several times over, as the file system of a shared machine varies: the
+    // ratios take the medians.
+    const auto repeated = [](const char* name, void (*run)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, run)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)
+            ->DisplayAggregatesOnly();
+    };
+    repeated("Read/FileFresh", ReadFileFresh);
+    repeated("Bmp/Load24", Load24);
+    repeated("Open/Trim", OpenTrim);
+    repeated("Write/FileSynced", WriteFileSynced);
+    repeated("Bmp/Save24", Save24);
 }

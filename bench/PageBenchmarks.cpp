@@ -118,8 +118,12 @@ void TrimCornerHeld(benchmark::State& state) {
 
 void RegisterPageBenchmarks() {
     const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("Page/ReadFresh", ReadPageFresh)->Unit(ms);
-    benchmark::RegisterBenchmark("Page/Load24", LoadPage)->Unit(ms);
-    benchmark::RegisterBenchmark("Page/OpenTrim", OpenTrimPage)->Unit(ms);
-    benchmark::RegisterBenchmark("Trim/CornerHeld", TrimCornerHeld)->Unit(ms);
+    // Several times over, the ratios taking the medians.
+    const auto repeated = [ms](const char* name, void (*run)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, run)->Unit(ms)->Repetitions(5)->DisplayAggregatesOnly();
+    };
+    repeated("Page/ReadFresh", ReadPageFresh);
+    repeated("Page/Load24", LoadPage);
+    repeated("Page/OpenTrim", OpenTrimPage);
+    benchmark::RegisterBenchmark("Crop/CornerHeld", TrimCornerHeld)->Unit(ms);
 }

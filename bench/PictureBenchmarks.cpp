@@ -8,18 +8,20 @@
 
 #include "AllocationCounter.h"
 #include "LiteralTrim.h"
+#include "ReadFloor.h"
 #include "TestImages.h"
 #include "image/Centring.h"
 #include "image/MarginTrim.h"
 #include "image/PixelCodec.h"
 #include "image/RawPixel.h"
+#include "image/VectorPath.h"
 
 namespace {
 
 constexpr int bigWidth = 8000, bigHeight = 6000;
 
 // White all over, with random content inside margins of the given width.
-TBitmap Framed(const TPixelFormat& format, int width, int height, int margin) {
+TBitmap NoiseInWhiteMargins(const TPixelFormat& format, int width, int height, int margin) {
     TBitmap picture(format, width, height);
     const std::uint32_t white = TPixelCodec(format).RawOf(clWhite);
     std::mt19937 random(1);
@@ -55,36 +57,108 @@ template <typename Trim> void RunTrim(benchmark::State& state, const TBitmap& pi
     state.counters["kept_bytes"] = static_cast<double>(kept);
 }
 
-void TrimMargins(benchmark::State& state) {
-    static const TBitmap picture = Framed(DisplayPixelFormat(), bigWidth, bigHeight, 1000);
-    RunTrim(state, picture, TrimBlankMargins);
+// The pictures that the trims are measured on, each with the rectangle that
+// holds its content: a trim has to read every pixel outside it.
+struct TTrimPicture {
+    TBitmap Picture;
+    int Left, Top, Width, Height;
+};
+
+TTrimPicture FramedPicture(const TPixelFormat& format, int width, int height, int margin) {
+    return {NoiseInWhiteMargins(format, width, height, margin), margin, margin, width - 2 * margin,
+            height - 2 * margin};
 }
 
-void TrimDot(benchmark::State& state) {
-    static const TBitmap picture = [] {
-        TBitmap p = Framed(DisplayPixelFormat(), bigWidth, bigHeight, bigHeight);
-        p.SetPixel(bigWidth / 2, bigHeight / 2, clBlack);
-        return p;
+const TTrimPicture& MarginsPicture() {
+    static const TTrimPicture p = FramedPicture(DisplayPixelFormat(), bigWidth, bigHeight, 1000);
+    return p;
+}
+
+const TTrimPicture& DotPicture() {
+    static const TTrimPicture p = [] {
+        TBitmap picture = NoiseInWhiteMargins(DisplayPixelFormat(), bigWidth, bigHeight, bigHeight);
+        picture.SetPixel(bigWidth / 2, bigHeight / 2, clBlack);
+        return TTrimPicture{std::move(picture), bigWidth / 2, bigHeight / 2, 1, 1};
     }();
-    RunTrim(state, picture, TrimBlankMargins);
+    return p;
 }
 
+const TTrimPicture& Margins8Picture() {
+    static const TTrimPicture p = FramedPicture(GreyPalette(), bigWidth, bigHeight, 1000);
+    return p;
+}
+
+const TTrimPicture& SmallPicture() {
+    static const TTrimPicture p = FramedPicture(DisplayPixelFormat(), 2000, 1500, 300);
+    return p;
+}
+
+void TrimPicture(benchmark::State& state, const TTrimPicture& p) {
+    RunTrim(state, p.Picture, TrimBlankMargins);
+    state.SetLabel(VectorPathName(ActiveVectorPath()));
+}
+
+// The bytes outside the content rectangle, in memory order, rows that follow
+// each other in memory as one span.
+std::vector<TByteSpan> MarginSpans(const TTrimPicture& p) {
+    const int bits = p.Picture.Format().BitCount;
+    const auto bytesOf = [bits](int pixels) { return std::size_t(PackedRowBytes(pixels, bits)); };
+    const std::size_t rowBytes = bytesOf(p.Picture.Width());
+    const std::size_t left = bytesOf(p.Left), right = bytesOf(p.Left + p.Width);
+    std::vector<TByteSpan> spans;
+    const auto add = [&spans](const std::uint8_t* first, std::size_t bytes) {
+        if (!spans.empty() && spans.back().First + spans.back().Bytes == first)
+            spans.back().Bytes += bytes;
+        else
+            spans.push_back({first, bytes});
+    };
+    for (int y = 0; y < p.Picture.Height(); ++y) {
+        const std::uint8_t* row = p.Picture.ScanLine(y);
+        if (y < p.Top || y >= p.Top + p.Height) {
+            add(row, rowBytes);
+        } else {
+            add(row, left);
+            add(row + right, rowBytes - right);
+        }
+    }
+    return spans;
+}
+
+// The floor of a trim: the bytes it has to read, read once.
+void ReadFloor(benchmark::State& state, const TTrimPicture& p) {
+    const std::vector<TByteSpan> spans = MarginSpans(p);
+    const std::uint8_t margin = p.Picture.ScanLine(0)[0];
+    for (auto _ : state) benchmark::DoNotOptimize(ChunksDiffering(spans, margin));
+    state.SetLabel(ReadFloorVectors());
+}
+
+void TrimMargins(benchmark::State& state) {
+    TrimPicture(state, MarginsPicture());
+}
+void TrimDot(benchmark::State& state) {
+    TrimPicture(state, DotPicture());
+}
 void TrimMargins8(benchmark::State& state) {
-    static const TBitmap picture = Framed(GreyPalette(), bigWidth, bigHeight, 1000);
-    RunTrim(state, picture, TrimBlankMargins);
+    TrimPicture(state, Margins8Picture());
 }
-
-const TBitmap& SmallPicture() {
-    static const TBitmap picture = Framed(DisplayPixelFormat(), 2000, 1500, 300);
-    return picture;
-}
-
 void TrimSmall(benchmark::State& state) {
-    RunTrim(state, SmallPicture(), TrimBlankMargins);
+    TrimPicture(state, SmallPicture());
+}
+void FloorMargins(benchmark::State& state) {
+    ReadFloor(state, MarginsPicture());
+}
+void FloorDot(benchmark::State& state) {
+    ReadFloor(state, DotPicture());
+}
+void FloorMargins8(benchmark::State& state) {
+    ReadFloor(state, Margins8Picture());
+}
+void FloorSmall(benchmark::State& state) {
+    ReadFloor(state, SmallPicture());
 }
 
 void TrimLiteralSmall(benchmark::State& state) {
-    RunTrim(state, SmallPicture(), LiteralTrimBlankMargins);
+    RunTrim(state, SmallPicture().Picture, LiteralTrimBlankMargins);
 }
 
 std::size_t BigPictureBytes() {
@@ -114,7 +188,7 @@ void FillCanvas(benchmark::State& state) {
 }
 
 void CentreCanvas(benchmark::State& state) {
-    static const TBitmap picture = Framed(DisplayPixelFormat(), 4000, 4000, 0);
+    static const TBitmap picture = NoiseInWhiteMargins(DisplayPixelFormat(), 4000, 4000, 0);
     for (auto _ : state) {
         TBitmap canvas = CentreOnCanvas(picture, 4000, 4000, 8000, 8000);
         benchmark::DoNotOptimize(canvas.ScanLine(4000));
@@ -125,12 +199,21 @@ void CentreCanvas(benchmark::State& state) {
 
 void RegisterPictureBenchmarks() {
     const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("Copy/Picture", CopyPicture)->Unit(ms);
+    // The scans and their yardsticks, several times over: their ratios take
+    // the medians.
+    const auto scan = [ms](const char* name, void (*run)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, run)->Unit(ms)->Repetitions(7)->DisplayAggregatesOnly();
+    };
+    scan("Copy/Picture", CopyPicture);
     benchmark::RegisterBenchmark("Fill/Canvas", FillCanvas)->Unit(ms);
-    benchmark::RegisterBenchmark("Trim/Margins", TrimMargins)->Unit(ms);
-    benchmark::RegisterBenchmark("Trim/Dot", TrimDot)->Unit(ms);
-    benchmark::RegisterBenchmark("Trim/Margins8", TrimMargins8)->Unit(ms);
-    benchmark::RegisterBenchmark("Trim/Small", TrimSmall)->Unit(ms);
+    scan("Floor/Margins", FloorMargins);
+    scan("Trim/Margins", TrimMargins);
+    scan("Floor/Dot", FloorDot);
+    scan("Trim/Dot", TrimDot);
+    scan("Floor/Margins8", FloorMargins8);
+    scan("Trim/Margins8", TrimMargins8);
+    scan("Floor/Small", FloorSmall);
+    scan("Trim/Small", TrimSmall);
     benchmark::RegisterBenchmark("TrimLiteral/Small", TrimLiteralSmall)->Unit(ms);
     benchmark::RegisterBenchmark("Centre/Canvas", CentreCanvas)->Unit(ms);
 }

@@ -1,7 +1,10 @@
-// The inner loops of the margin scan: runs of whole blocks of a stored row
-// compared with the repeating pattern of one reference colour, in one version
-// for each width of vector. They work on plain pointers and read unaligned,
-// so that no vector ever passes between functions or lies on the stack.
+// The inner loops of the margin scan: spans of a stored row compared with the
+// repeating pattern of one reference colour, in one version for each width of
+// vector. They read unaligned through plain pointers, and no vector passes
+// between functions that are not inlined: 32-bit Windows aligns the stack to
+// 4 bytes only, and a vector argument there is not to be trusted. (Where a
+// function spills a vector, the 32-bit build's code realigns its own stack
+// and moves it unaligned.)
 #pragma once
 
 #include <array>
@@ -10,8 +13,10 @@
 
 #include "image/VectorPath.h"
 
-// A byte matches where (byte ^ Value) & Mask is 0. 96 bytes hold whole
-// pixels of every bit count and whole vectors of every width.
+// Byte k of a span matches where (byte ^ Value[k % 12]) & Mask[k % 12] is 0:
+// the pattern repeats every 12 bytes, which hold whole pixels of every bit
+// count. The arrays are longer so that a vector can be read from any of the
+// 12 phases.
 struct TBlockPattern {
     std::array<std::uint8_t, 96> Value{};
     std::array<std::uint8_t, 96> Mask{};
@@ -20,22 +25,78 @@ struct TBlockPattern {
     int Phases = 1;
 };
 
-// Of `blocks` blocks, the first at `first` and each next one `step` bytes on
-// (one block forwards, or one back), how many match before one does not.
-using TBlockMatcher = std::size_t (*)(const std::uint8_t* first, std::ptrdiff_t step,
-                                      std::size_t blocks, const TBlockPattern& pattern);
+// The span starts at a pixel (at pattern byte 0) and holds whole pixels, or
+// whole bytes below 8 bits per pixel.
+struct TSpanSearch {
+    // The offset of the first byte that does not match, or `bytes`.
+    std::size_t (*FirstDiffering)(const std::uint8_t* first, std::size_t bytes,
+                                  const TBlockPattern& pattern);
+    // One past the offset of the last byte that does not match, or 0. Reads
+    // the whole span forwards: for spans that mostly match.
+    std::size_t (*PastLastDiffering)(const std::uint8_t* first, std::size_t bytes,
+                                     const TBlockPattern& pattern);
+    // Over `rows` rows of rowBytes from `row`, `stride` apart: where the
+    // bytes before `first` and from `past` on match in every row so far,
+    // reads those parts of each row and widens [first, past) to the whole
+    // pixels of pixelBytes (1 below 8 bits) around the bytes that differ.
+    void (*WidenContent)(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                         std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
+                         std::size_t& past, const TBlockPattern& pattern);
+    // Of `rows` rows of rowBytes from `row`, `stride` apart: with `first`,
+    // the first row with a byte that does not match, or `rows`; without, one
+    // past the last such row, or 0 (every row is read, forwards).
+    std::size_t (*RowWithDifference)(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                                     std::size_t rowBytes, bool first,
+                                     const TBlockPattern& pattern);
+};
 
-// A block is three vectors of the path's width where the pattern has three
-// phases, four otherwise.
+TSpanSearch SpanSearchFor(TVectorPath path);
+// The bytes that the path's main loop compares before each test: a span a
+// few of them long goes through every part of the search.
 int BlockBytes(TVectorPath path, int phases);
-TBlockMatcher BlockMatcherFor(TVectorPath path);
 
-std::size_t MatchingBlocksScalar(const std::uint8_t* first, std::ptrdiff_t step, std::size_t blocks,
+// Byte by byte over [from, to) of the span, for what is shorter than a vector.
+std::size_t FirstDifferingByteByByte(const std::uint8_t* first, std::size_t from, std::size_t to,
+                                     const TBlockPattern& pattern);
+std::size_t PastLastDifferingByteByByte(const std::uint8_t* first, std::size_t from, std::size_t to,
+                                        const TBlockPattern& pattern);
+
+// The searches of each path (the vector ones only where VectorPathRuns says so).
+std::size_t FirstDifferingScalar(const std::uint8_t* first, std::size_t bytes,
                                  const TBlockPattern& pattern);
+std::size_t PastLastDifferingScalar(const std::uint8_t* first, std::size_t bytes,
+                                    const TBlockPattern& pattern);
+void WidenContentScalar(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                        std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
+                        std::size_t& past, const TBlockPattern& pattern);
+std::size_t RowWithDifferenceScalar(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                                    std::size_t rowBytes, bool first, const TBlockPattern& pattern);
 #if defined(__i386__) || defined(__x86_64__)
-std::size_t MatchingBlocksSse2(const std::uint8_t* first, std::ptrdiff_t step, std::size_t blocks,
+std::size_t FirstDifferingSse2(const std::uint8_t* first, std::size_t bytes,
                                const TBlockPattern& pattern);
-// Only where VectorPathRuns(TVectorPath::Avx2).
-std::size_t MatchingBlocksAvx2(const std::uint8_t* first, std::ptrdiff_t step, std::size_t blocks,
+std::size_t PastLastDifferingSse2(const std::uint8_t* first, std::size_t bytes,
+                                  const TBlockPattern& pattern);
+void WidenContentSse2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                      std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
+                      std::size_t& past, const TBlockPattern& pattern);
+std::size_t RowWithDifferenceSse2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                                  std::size_t rowBytes, bool first, const TBlockPattern& pattern);
+std::size_t FirstDifferingAvx2(const std::uint8_t* first, std::size_t bytes,
                                const TBlockPattern& pattern);
+std::size_t PastLastDifferingAvx2(const std::uint8_t* first, std::size_t bytes,
+                                  const TBlockPattern& pattern);
+void WidenContentAvx2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                      std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
+                      std::size_t& past, const TBlockPattern& pattern);
+std::size_t RowWithDifferenceAvx2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                                  std::size_t rowBytes, bool first, const TBlockPattern& pattern);
+std::size_t FirstDifferingAvx512(const std::uint8_t* first, std::size_t bytes,
+                                 const TBlockPattern& pattern);
+std::size_t PastLastDifferingAvx512(const std::uint8_t* first, std::size_t bytes,
+                                    const TBlockPattern& pattern);
+void WidenContentAvx512(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                        std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
+                        std::size_t& past, const TBlockPattern& pattern);
+std::size_t RowWithDifferenceAvx512(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                                    std::size_t rowBytes, bool first, const TBlockPattern& pattern);
 #endif

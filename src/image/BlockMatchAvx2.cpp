@@ -2,49 +2,66 @@
 
 #if defined(__i386__) || defined(__x86_64__)
 
+#include <bit>
 #include <immintrin.h>
 
-// Only this function is built for AVX2, and only called where the processor
-// has it. It is a leaf that reads unaligned through pointers and keeps its
-// vectors in registers: 32-bit Windows aligns the stack to 4 bytes only, and
-// the compiler does not reliably realign it for 32-byte vectors spilled there
-// (the 32-bit build's code of this function touches the stack with none).
-// The macro keeps the loads inside this function's own AVX2 code.
-#define ORVANE_LOAD(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))
+// Only these functions are built for AVX2, and only called where the
+// processor has it.
+#define ORVANE_VECTOR_INLINE __attribute__((target("avx2"), always_inline)) inline
 
-__attribute__((target("avx2"))) std::size_t MatchingBlocksAvx2(const std::uint8_t* first,
-                                                               std::ptrdiff_t step,
-                                                               std::size_t blocks,
-                                                               const TBlockPattern& pattern) {
-    const std::uint8_t* value = pattern.Value.data();
-    const std::uint8_t* mask = pattern.Mask.data();
-    if (pattern.Phases == 3) {
-        const __m256i v0 = ORVANE_LOAD(value), v1 = ORVANE_LOAD(value + 32),
-                      v2 = ORVANE_LOAD(value + 64);
-        const __m256i m0 = ORVANE_LOAD(mask), m1 = ORVANE_LOAD(mask + 32),
-                      m2 = ORVANE_LOAD(mask + 64);
-        for (std::size_t b = 0; b < blocks; ++b) {
-            const std::uint8_t* p = first + step * std::ptrdiff_t(b);
-            const __m256i d0 = _mm256_and_si256(_mm256_xor_si256(ORVANE_LOAD(p), v0), m0);
-            const __m256i d1 = _mm256_and_si256(_mm256_xor_si256(ORVANE_LOAD(p + 32), v1), m1);
-            const __m256i d2 = _mm256_and_si256(_mm256_xor_si256(ORVANE_LOAD(p + 64), v2), m2);
-            const __m256i d = _mm256_or_si256(_mm256_or_si256(d0, d1), d2);
-            if (!_mm256_testz_si256(d, d)) return b;
-        }
-        return blocks;
+namespace {
+
+struct TAvx2 {
+    using Vector = __m256i;
+    using Bits = std::uint32_t;
+    static constexpr std::size_t bytes = 32;
+    static constexpr std::size_t shorterBlocks = 1;
+
+    ORVANE_VECTOR_INLINE static Vector Load(const std::uint8_t* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     }
-    const __m256i v = ORVANE_LOAD(value), m = ORVANE_LOAD(mask);
-    for (std::size_t b = 0; b < blocks; ++b) {
-        const std::uint8_t* p = first + step * std::ptrdiff_t(b);
-        const __m256i d01 = _mm256_or_si256(_mm256_xor_si256(ORVANE_LOAD(p), v),
-                                            _mm256_xor_si256(ORVANE_LOAD(p + 32), v));
-        const __m256i d23 = _mm256_or_si256(_mm256_xor_si256(ORVANE_LOAD(p + 64), v),
-                                            _mm256_xor_si256(ORVANE_LOAD(p + 96), v));
-        if (!_mm256_testz_si256(_mm256_or_si256(d01, d23), m)) return b;
+    ORVANE_VECTOR_INLINE static Vector Xor(Vector a, Vector b) { return _mm256_xor_si256(a, b); }
+    ORVANE_VECTOR_INLINE static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }
+    ORVANE_VECTOR_INLINE static Vector Or(Vector a, Vector b) { return _mm256_or_si256(a, b); }
+    ORVANE_VECTOR_INLINE static bool Differ(Vector d, Vector m) {
+        return !_mm256_testz_si256(d, m);
     }
-    return blocks;
+    ORVANE_VECTOR_INLINE static Bits DifferingBits(Vector x, Vector v, Vector m) {
+        const Vector d = And(Xor(x, v), m);
+        return ~Bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d, _mm256_setzero_si256())));
+    }
+    static std::size_t FirstIn(Bits bits) { return std::size_t(std::countr_zero(bits)); }
+    static std::size_t PastLastIn(Bits bits) { return std::size_t(std::bit_width(bits)); }
+    static Bits Drop(Bits bits, std::size_t n) { return bits >> n; }
+    static Bits Keep(Bits bits, std::size_t n) { return bits & ((Bits{1} << n) - 1); }
+};
+
+#include "image/BlockMatchLoops.h"
+
+} // namespace
+
+__attribute__((target("avx2"))) std::size_t
+FirstDifferingAvx2(const std::uint8_t* first, std::size_t bytes, const TBlockPattern& pattern) {
+    return FirstDifferingIn<TAvx2>(first, bytes, pattern);
 }
 
-#undef ORVANE_LOAD
+__attribute__((target("avx2"))) std::size_t
+PastLastDifferingAvx2(const std::uint8_t* first, std::size_t bytes, const TBlockPattern& pattern) {
+    return PastLastDifferingIn<TAvx2>(first, bytes, pattern);
+}
+
+__attribute__((target("avx2"))) void WidenContentAvx2(const std::uint8_t* row, std::size_t stride,
+                                                      std::size_t rows, std::size_t rowBytes,
+                                                      std::size_t pixelBytes, std::size_t& first,
+                                                      std::size_t& past,
+                                                      const TBlockPattern& pattern) {
+    WidenContentIn<TAvx2>(row, stride, rows, rowBytes, pixelBytes, first, past, pattern);
+}
+
+__attribute__((target("avx2"))) std::size_t
+RowWithDifferenceAvx2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                      std::size_t rowBytes, bool first, const TBlockPattern& pattern) {
+    return RowWithDifferenceIn<TAvx2>(row, stride, rows, rowBytes, first, pattern);
+}
 
 #endif

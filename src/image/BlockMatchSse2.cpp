@@ -2,46 +2,65 @@
 
 #if defined(__i386__) || defined(__x86_64__)
 
+#include <bit>
 #include <emmintrin.h>
 
-// Macros rather than functions keep every vector inside the one function,
-// which is built for SSE2 also where the rest of the build is not.
-#define ORVANE_LOAD(p) _mm_loadu_si128(reinterpret_cast<const __m128i*>(p))
-#define ORVANE_ALL_ZERO(v) (_mm_movemask_epi8(_mm_cmpeq_epi8((v), _mm_setzero_si128())) == 0xFFFF)
+// Built for SSE2 also where the rest of the build is not.
+#define ORVANE_VECTOR_INLINE __attribute__((target("sse2"), always_inline)) inline
 
-__attribute__((target("sse2"))) std::size_t MatchingBlocksSse2(const std::uint8_t* first,
-                                                               std::ptrdiff_t step,
-                                                               std::size_t blocks,
-                                                               const TBlockPattern& pattern) {
-    const std::uint8_t* value = pattern.Value.data();
-    const std::uint8_t* mask = pattern.Mask.data();
-    if (pattern.Phases == 3) {
-        const __m128i v0 = ORVANE_LOAD(value), v1 = ORVANE_LOAD(value + 16),
-                      v2 = ORVANE_LOAD(value + 32);
-        const __m128i m0 = ORVANE_LOAD(mask), m1 = ORVANE_LOAD(mask + 16),
-                      m2 = ORVANE_LOAD(mask + 32);
-        for (std::size_t b = 0; b < blocks; ++b) {
-            const std::uint8_t* p = first + step * std::ptrdiff_t(b);
-            const __m128i d0 = _mm_and_si128(_mm_xor_si128(ORVANE_LOAD(p), v0), m0);
-            const __m128i d1 = _mm_and_si128(_mm_xor_si128(ORVANE_LOAD(p + 16), v1), m1);
-            const __m128i d2 = _mm_and_si128(_mm_xor_si128(ORVANE_LOAD(p + 32), v2), m2);
-            if (!ORVANE_ALL_ZERO(_mm_or_si128(_mm_or_si128(d0, d1), d2))) return b;
-        }
-        return blocks;
+namespace {
+
+struct TSse2 {
+    using Vector = __m128i;
+    using Bits = std::uint32_t;
+    static constexpr std::size_t bytes = 16;
+    static constexpr std::size_t shorterBlocks = 1;
+
+    ORVANE_VECTOR_INLINE static Vector Load(const std::uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     }
-    const __m128i v = ORVANE_LOAD(value), m = ORVANE_LOAD(mask);
-    for (std::size_t b = 0; b < blocks; ++b) {
-        const std::uint8_t* p = first + step * std::ptrdiff_t(b);
-        const __m128i d01 =
-            _mm_or_si128(_mm_xor_si128(ORVANE_LOAD(p), v), _mm_xor_si128(ORVANE_LOAD(p + 16), v));
-        const __m128i d23 = _mm_or_si128(_mm_xor_si128(ORVANE_LOAD(p + 32), v),
-                                         _mm_xor_si128(ORVANE_LOAD(p + 48), v));
-        if (!ORVANE_ALL_ZERO(_mm_and_si128(_mm_or_si128(d01, d23), m))) return b;
+    ORVANE_VECTOR_INLINE static Vector Xor(Vector a, Vector b) { return _mm_xor_si128(a, b); }
+    ORVANE_VECTOR_INLINE static Vector And(Vector a, Vector b) { return _mm_and_si128(a, b); }
+    ORVANE_VECTOR_INLINE static Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
+    ORVANE_VECTOR_INLINE static Bits DifferingBits(Vector x, Vector v, Vector m) {
+        const Vector d = And(Xor(x, v), m);
+        return ~Bits(_mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_setzero_si128()))) & 0xFFFFu;
     }
-    return blocks;
+    ORVANE_VECTOR_INLINE static bool Differ(Vector d, Vector m) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(And(d, m), _mm_setzero_si128())) != 0xFFFF;
+    }
+    static std::size_t FirstIn(Bits bits) { return std::size_t(std::countr_zero(bits)); }
+    static std::size_t PastLastIn(Bits bits) { return std::size_t(std::bit_width(bits)); }
+    static Bits Drop(Bits bits, std::size_t n) { return bits >> n; }
+    static Bits Keep(Bits bits, std::size_t n) { return bits & ((Bits{1} << n) - 1); }
+};
+
+#include "image/BlockMatchLoops.h"
+
+} // namespace
+
+__attribute__((target("sse2"))) std::size_t
+FirstDifferingSse2(const std::uint8_t* first, std::size_t bytes, const TBlockPattern& pattern) {
+    return FirstDifferingIn<TSse2>(first, bytes, pattern);
 }
 
-#undef ORVANE_LOAD
-#undef ORVANE_ALL_ZERO
+__attribute__((target("sse2"))) std::size_t
+PastLastDifferingSse2(const std::uint8_t* first, std::size_t bytes, const TBlockPattern& pattern) {
+    return PastLastDifferingIn<TSse2>(first, bytes, pattern);
+}
+
+__attribute__((target("sse2"))) void WidenContentSse2(const std::uint8_t* row, std::size_t stride,
+                                                      std::size_t rows, std::size_t rowBytes,
+                                                      std::size_t pixelBytes, std::size_t& first,
+                                                      std::size_t& past,
+                                                      const TBlockPattern& pattern) {
+    WidenContentIn<TSse2>(row, stride, rows, rowBytes, pixelBytes, first, past, pattern);
+}
+
+__attribute__((target("sse2"))) std::size_t
+RowWithDifferenceSse2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                      std::size_t rowBytes, bool first, const TBlockPattern& pattern) {
+    return RowWithDifferenceIn<TSse2>(row, stride, rows, rowBytes, first, pattern);
+}
 
 #endif

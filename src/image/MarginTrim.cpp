@@ -3,30 +3,19 @@
 #include <algorithm>
 #include <cstddef>
 
-TMarginScan::TMarginScan(const TBitmap& work)
-    : FWork(work), FReference(work.Pixel(0, 0)), FMatch(work.Format(), FReference) {}
-
-bool TMarginScan::RowIsBlank(int y) const {
-    return FirstDifferingInRow(y, 0, FWork.Width()) == FWork.Width();
-}
-
-bool TMarginScan::ColumnIsBlank(int x) const {
-    for (int y = 0; y < FWork.Height(); ++y)
-        if (FirstDifferingInRow(y, x, x + 1) == x) return false;
-    return true;
-}
-
-int TMarginScan::FirstDifferingInRow(int y, int from, int to) const {
-    if (FWork.Empty()) return to;
-    return FMatch.FirstDiffering(FWork.ScanLine(y), from, to);
-}
-
-int TMarginScan::LastDifferingInRow(int y, int from, int to) const {
-    if (FWork.Empty()) return from - 1;
-    return FMatch.LastDiffering(FWork.ScanLine(y), from, to);
-}
+#include "image/ReferenceMatch.h"
 
 namespace {
+
+// Calls visit(y, row, rows) for the rows [from, to) in order, a band's rows
+// (one stride apart) at a time.
+template <class Visit> void ForEachBand(const TBitmap& work, int from, int to, Visit visit) {
+    for (int y = from; y < to;) {
+        const int rows = std::min(to - y, work.RowsInBandFrom(y));
+        visit(y, work.ScanLine(y), rows);
+        y += rows;
+    }
+}
 
 // Rows read upwards one at a time each start a new stream of reads below the
 // last, which the processor's prefetching does not follow: that takes about
@@ -36,13 +25,17 @@ namespace {
 constexpr std::size_t bottomRunBytes = std::size_t{1} << 20;
 
 // The last row that is not blank, or -1.
-int LastRowNotBlank(const TBitmap& work, const TMarginScan& scan) {
+int LastRowNotBlank(const TBitmap& work, const TReferenceMatch& match) {
     const std::size_t rowBytes = std::max<std::size_t>(1, work.Stride());
     const int runRows = int(std::max<std::size_t>(1, bottomRunBytes / rowBytes));
+    const int width = work.Width();
     for (int end = work.Height(); end > 0; end -= runRows) {
         int last = -1;
-        for (int y = std::max(0, end - runRows); y < end; ++y)
-            if (!scan.RowIsBlank(y)) last = y;
+        ForEachBand(work, std::max(0, end - runRows), end,
+                    [&](int y, const std::uint8_t* row, int rows) {
+                        const int r = match.LastRowDiffering(row, work.Stride(), rows, width);
+                        if (r >= 0) last = y + r;
+                    });
         if (last >= 0) return last;
     }
     return -1;
@@ -53,19 +46,26 @@ int LastRowNotBlank(const TBitmap& work, const TMarginScan& scan) {
 // Finds the four bounds first, reading the margin pixels row by row in memory
 // order, then crops once: the cost follows the margin, not margin x area.
 void TrimBlankMargins(TBitmap& work) {
-    const TMarginScan scan(work);
-    const int bottom = LastRowNotBlank(work, scan);
+    if (work.Empty()) {
+        work.Crop(0, 0, 0, 0);
+        return;
+    }
+    const TReferenceMatch match(work.Format(), work.Pixel(0, 0));
+    const int bottom = LastRowNotBlank(work, match);
     if (bottom < 0) {
         work.Crop(0, 0, 0, 0);
         return;
     }
-    int top = 0;
-    while (scan.RowIsBlank(top)) ++top; // stops at bottom at the latest
     const int width = work.Width();
+    int top = -1; // found at bottom at the latest
+    ForEachBand(work, 0, bottom + 1, [&](int y, const std::uint8_t* row, int rows) {
+        if (top >= 0) return;
+        const int r = match.FirstRowDiffering(row, work.Stride(), rows, width);
+        if (r < rows) top = y + r;
+    });
     int left = width, right = -1;
-    for (int y = top; y <= bottom; ++y) {
-        left = scan.FirstDifferingInRow(y, 0, left);
-        right = scan.LastDifferingInRow(y, right + 1, width);
-    }
+    ForEachBand(work, top, bottom + 1, [&](int, const std::uint8_t* row, int rows) {
+        match.WidenContent(row, work.Stride(), rows, width, left, right);
+    });
     work.Crop(left, top, right - left + 1, bottom - top + 1);
 }

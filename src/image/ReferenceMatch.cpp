@@ -31,11 +31,8 @@ TReferenceMatch::TReferenceMatch(const TPixelFormat& format, ColorValue referenc
     }
     // 24-bit pixels repeat every three bytes, so only every three vectors;
     // pixels of every other size fill each vector alike.
-    const TVectorPath path = ActiveVectorPath();
     FPattern.Phases = FBitCount == 24 ? 3 : 1;
-    FBlockBytes = BlockBytes(path, FPattern.Phases);
-    FBlockPixels = FBitCount > 0 ? FBlockBytes * 8 / FBitCount : 1;
-    FMatchingBlocks = BlockMatcherFor(path);
+    FSearch = SpanSearchFor(ActiveVectorPath());
     if (!FByPattern) return;
     const int bits = FBitCount;
     for (int bit = 0; bit < int(FPattern.Value.size()) * 8; bit += bits) {
@@ -61,49 +58,119 @@ bool TReferenceMatch::ByteMatches(std::uint8_t byte) const {
     return !FNoneMatch && ((byte ^ FPattern.Value[0]) & FPattern.Mask[0]) == 0;
 }
 
+// Pixels of whole bytes are found from the byte that differs. Below 8 bits
+// the whole bytes are searched, and the pixels of the byte that differs and
+// of the part bytes at either end are read one by one.
 int TReferenceMatch::FirstDiffering(const std::uint8_t* row, int from, int to) const {
-    if (FNoneMatch) return from < to ? from : to;
-    int x = from;
-    const int pixelsPerByteUnit = FBitCount < 8 ? 8 / FBitCount : 1;
-    const int bytesPerUnit = FBitCount < 8 ? 1 : FBitCount / 8;
-    // Pixels before the first whole byte, one by one.
-    const int firstWhole = (from + pixelsPerByteUnit - 1) / pixelsPerByteUnit * pixelsPerByteUnit;
-    while (x < to && x < firstWhole) {
-        if (!Matches(row, x)) return x;
-        ++x;
+    if (from >= to) return to;
+    if (FNoneMatch) return from;
+    if (!FByPattern) return FirstDifferingPixel(row, from, to);
+    if (FBitCount >= 8) {
+        const std::size_t pixelBytes = std::size_t(FBitCount / 8);
+        const std::size_t at = FSearch.FirstDiffering(
+            row + from * pixelBytes, std::size_t(to - from) * pixelBytes, FPattern);
+        return from + int(at / pixelBytes);
     }
-    if (FByPattern && to - x >= FBlockPixels) {
-        const std::size_t blocks = std::size_t((to - x) / FBlockPixels);
-        const std::uint8_t* first = row + x / pixelsPerByteUnit * bytesPerUnit;
-        x += int(FMatchingBlocks(first, FBlockBytes, blocks, FPattern)) * FBlockPixels;
-    }
-    if (FBitCount < 8)
-        while (to - x >= pixelsPerByteUnit && ByteMatches(row[x / pixelsPerByteUnit]))
-            x += pixelsPerByteUnit;
-    while (x < to && Matches(row, x)) ++x;
-    return x;
+    const int perByte = 8 / FBitCount;
+    const int wholeFrom = (from + perByte - 1) / perByte, wholeTo = to / perByte;
+    if (wholeFrom >= wholeTo) return FirstDifferingPixel(row, from, to);
+    const int head = FirstDifferingPixel(row, from, wholeFrom * perByte);
+    if (head < wholeFrom * perByte) return head;
+    const std::size_t at =
+        FSearch.FirstDiffering(row + wholeFrom, std::size_t(wholeTo - wholeFrom), FPattern);
+    const int x = (wholeFrom + int(at)) * perByte;
+    return FirstDifferingPixel(row, x, to);
 }
 
 int TReferenceMatch::LastDiffering(const std::uint8_t* row, int from, int to) const {
-    if (FNoneMatch) return from < to ? to - 1 : from - 1;
-    int end = to; // pixels [end, to) are known to match
-    const int pixelsPerByteUnit = FBitCount < 8 ? 8 / FBitCount : 1;
-    const int bytesPerUnit = FBitCount < 8 ? 1 : FBitCount / 8;
-    // Pixels after the last whole byte, one by one.
-    const int lastWhole = end / pixelsPerByteUnit * pixelsPerByteUnit;
-    while (end > from && end > lastWhole) {
+    if (from >= to) return from - 1;
+    if (FNoneMatch) return to - 1;
+    if (!FByPattern) return LastDifferingPixel(row, from, to);
+    if (FBitCount >= 8) {
+        const std::size_t pixelBytes = std::size_t(FBitCount / 8);
+        const std::size_t past = FSearch.PastLastDiffering(
+            row + from * pixelBytes, std::size_t(to - from) * pixelBytes, FPattern);
+        return from + int((past + pixelBytes - 1) / pixelBytes) - 1;
+    }
+    const int perByte = 8 / FBitCount;
+    const int wholeFrom = (from + perByte - 1) / perByte, wholeTo = to / perByte;
+    if (wholeFrom >= wholeTo) return LastDifferingPixel(row, from, to);
+    const int tail = LastDifferingPixel(row, wholeTo * perByte, to);
+    if (tail >= wholeTo * perByte) return tail;
+    const std::size_t past =
+        FSearch.PastLastDiffering(row + wholeFrom, std::size_t(wholeTo - wholeFrom), FPattern);
+    const int end = (wholeFrom + int(past)) * perByte;
+    return LastDifferingPixel(row, from, end);
+}
+
+void TReferenceMatch::WidenContent(const std::uint8_t* row, std::size_t stride, int rows, int width,
+                                   int& left, int& right) const {
+    if (FByPattern && !FNoneMatch && FBitCount >= 8) {
+        const std::size_t pixelBytes = std::size_t(FBitCount / 8);
+        std::size_t first = std::size_t(left) * pixelBytes,
+                    past = std::size_t(right + 1) * pixelBytes;
+        FSearch.WidenContent(row, stride, std::size_t(rows), std::size_t(width) * pixelBytes,
+                             pixelBytes, first, past, FPattern);
+        left = int(first / pixelBytes);
+        right = int(past / pixelBytes) - 1;
+        return;
+    }
+    for (int r = 0; r < rows; ++r, row += stride) {
+        left = FirstDiffering(row, 0, left);
+        right = LastDiffering(row, right + 1, width);
+    }
+}
+
+int TReferenceMatch::FirstRowDiffering(const std::uint8_t* row, std::size_t stride, int rows,
+                                       int width) const {
+    if (FByPattern && !FNoneMatch && FBitCount >= 8)
+        return int(FSearch.RowWithDifference(row, stride, std::size_t(rows),
+                                             std::size_t(width) * std::size_t(FBitCount / 8), true,
+                                             FPattern));
+    for (int r = 0; r < rows; ++r, row += stride)
+        if (FirstDiffering(row, 0, width) < width) return r;
+    return rows;
+}
+
+int TReferenceMatch::LastRowDiffering(const std::uint8_t* row, std::size_t stride, int rows,
+                                      int width) const {
+    if (FByPattern && !FNoneMatch && FBitCount >= 8)
+        return int(FSearch.RowWithDifference(row, stride, std::size_t(rows),
+                                             std::size_t(width) * std::size_t(FBitCount / 8), false,
+                                             FPattern)) -
+               1;
+    int last = -1;
+    for (int r = 0; r < rows; ++r, row += stride)
+        if (FirstDiffering(row, 0, width) < width) last = r;
+    return last;
+}
+
+// Pixel by pixel, whole bytes at a time where they all match.
+int TReferenceMatch::FirstDifferingPixel(const std::uint8_t* row, int from, int to) const {
+    const int perByte = FBitCount < 8 ? 8 / FBitCount : 0;
+    int x = from;
+    while (x < to) {
+        if (perByte && x % perByte == 0 && to - x >= perByte && ByteMatches(row[x / perByte])) {
+            x += perByte;
+            continue;
+        }
+        if (!Matches(row, x)) return x;
+        ++x;
+    }
+    return to;
+}
+
+int TReferenceMatch::LastDifferingPixel(const std::uint8_t* row, int from, int to) const {
+    const int perByte = FBitCount < 8 ? 8 / FBitCount : 0;
+    int end = to; // pixels [end, to) match
+    while (end > from) {
+        if (perByte && end % perByte == 0 && end - from >= perByte &&
+            ByteMatches(row[end / perByte - 1])) {
+            end -= perByte;
+            continue;
+        }
         if (!Matches(row, end - 1)) return end - 1;
         --end;
     }
-    if (FByPattern && end - from >= FBlockPixels) {
-        const std::size_t blocks = std::size_t((end - from) / FBlockPixels);
-        const std::uint8_t* last = row + (end - FBlockPixels) / pixelsPerByteUnit * bytesPerUnit;
-        end -= int(FMatchingBlocks(last, -FBlockBytes, blocks, FPattern)) * FBlockPixels;
-    }
-    if (FBitCount < 8)
-        while (end - from >= pixelsPerByteUnit && ByteMatches(row[end / pixelsPerByteUnit - 1]))
-            end -= pixelsPerByteUnit;
-    int x = end - 1;
-    while (x >= from && Matches(row, x)) --x;
-    return x;
+    return from - 1;
 }

@@ -3,9 +3,10 @@
 //
 // When one stored value stands for the reference colour (always so for the
 // direct formats, once the bits that do not decide the colour are masked, and
-// for most colour tables) whole blocks of bytes are compared with a repeating
-// pattern at once. A colour table with several entries of the reference
-// colour falls back to looking each byte up in a table.
+// for most colour tables) the row's bytes are compared with a repeating
+// pattern a vector at a time, up to the exact byte that differs. A colour
+// table with several entries of the reference colour falls back to looking
+// each byte up in a table.
 #pragma once
 
 #include <array>
@@ -23,15 +24,25 @@ public:
     int FirstDiffering(const std::uint8_t* row, int from, int to) const;
     // The last x in [from, to) whose pixel has another colour, or from - 1.
     int LastDiffering(const std::uint8_t* row, int from, int to) const;
+    // Over `rows` rows of `width` pixels from `row`, `stride` bytes apart:
+    // left = FirstDiffering(row, 0, left) and right = LastDiffering(row,
+    // right + 1, width) for each row in turn.
+    void WidenContent(const std::uint8_t* row, std::size_t stride, int rows, int width, int& left,
+                      int& right) const;
+    // Of `rows` rows of `width` pixels, `stride` apart: the first that has a
+    // pixel of another colour, or `rows`.
+    int FirstRowDiffering(const std::uint8_t* row, std::size_t stride, int rows, int width) const;
+    // The last such row, or -1; reads every row.
+    int LastRowDiffering(const std::uint8_t* row, std::size_t stride, int rows, int width) const;
 
 private:
     bool Matches(const std::uint8_t* row, int x) const;
     bool ByteMatches(std::uint8_t byte) const;
+    int FirstDifferingPixel(const std::uint8_t* row, int from, int to) const;
+    int LastDifferingPixel(const std::uint8_t* row, int from, int to) const;
 
     int FBitCount;
-    int FBlockPixels; // pixels in one block of FBlockBytes
-    int FBlockBytes;
-    TBlockMatcher FMatchingBlocks;
+    TSpanSearch FSearch;
     // Pixels compared bit-wise: (raw ^ FReferenceRaw) & FSignificant == 0.
     bool FByPattern = false;
     bool FNoneMatch = false; // no stored value has the reference colour

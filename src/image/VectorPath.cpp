@@ -11,6 +11,20 @@ TVectorPath& Active() {
 
 } // namespace
 
+const char* VectorPathName(TVectorPath path) {
+    switch (path) {
+    case TVectorPath::Scalar:
+        return "scalar";
+    case TVectorPath::Sse2:
+        return "sse2";
+    case TVectorPath::Avx2:
+        return "avx2";
+    case TVectorPath::Avx512:
+        return "avx512";
+    }
+    return "?";
+}
+
 bool VectorPathRuns(TVectorPath path) {
 #if defined(__i386__) || defined(__x86_64__)
     __builtin_cpu_init(); // also when called before the constructors have run
@@ -19,8 +33,12 @@ bool VectorPathRuns(TVectorPath path) {
         return true;
     case TVectorPath::Sse2:
         return __builtin_cpu_supports("sse2");
-    case TVectorPath::Avx2: // the processor's, and the system saves its registers
+    // The processor's, and the system saves the registers (XGETBV), as the
+    // compiler's check reads them.
+    case TVectorPath::Avx2:
         return __builtin_cpu_supports("avx2");
+    case TVectorPath::Avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     }
     return false;
 #else
@@ -29,7 +47,8 @@ bool VectorPathRuns(TVectorPath path) {
 }
 
 TVectorPath FastestVectorPath() {
-    static const TVectorPath fastest = VectorPathRuns(TVectorPath::Avx2)   ? TVectorPath::Avx2
+    static const TVectorPath fastest = VectorPathRuns(TVectorPath::Avx512) ? TVectorPath::Avx512
+                                       : VectorPathRuns(TVectorPath::Avx2) ? TVectorPath::Avx2
                                        : VectorPathRuns(TVectorPath::Sse2) ? TVectorPath::Sse2
                                                                            : TVectorPath::Scalar;
     return fastest;

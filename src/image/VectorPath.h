@@ -6,8 +6,11 @@ enum class TVectorPath {
     Scalar, // plain 64-bit words, on any processor
     Sse2,   // 16 bytes at a time (every x86 processor Windows runs on)
     Avx2,   // 32 bytes at a time, where the processor has AVX2
+    Avx512, // 64 bytes at a time, where it has AVX-512 F and BW
 };
 
+// "scalar", "sse2", "avx2", "avx512": for test names and benchmark labels.
+const char* VectorPathName(TVectorPath path);
 // Whether this processor runs the path.
 bool VectorPathRuns(TVectorPath path);
 // The widest path this processor runs, found on the first call.

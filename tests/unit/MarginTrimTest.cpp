@@ -151,14 +151,13 @@ TEST_P(TrimAgainstLiteral, GivesTheSamePicture) {
 }
 
 std::string FormatAndPathName(const testing::TestParamInfo<TFormatAndPath>& info) {
-    static const char* const paths[] = {"Scalar", "Sse2", "Avx2"};
-    return std::get<0>(info.param).Name + "_" + paths[int(std::get<1>(info.param))];
+    return std::get<0>(info.param).Name + "_" + VectorPathName(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(FormatsAndPaths, TrimAgainstLiteral,
                          testing::Combine(testing::ValuesIn(EveryPixelFormat()),
                                           testing::Values(TVectorPath::Scalar, TVectorPath::Sse2,
-                                                          TVectorPath::Avx2)),
+                                                          TVectorPath::Avx2, TVectorPath::Avx512)),
                          FormatAndPathName);
 
 // The bottom margin is read upwards in runs of rows of 1 MiB, each run
@@ -184,22 +183,6 @@ TEST(TrimBlankMargins, FindsTheBottomRowAcrossRunsOfRows) {
             ASSERT_EQ(work.Pixel(0, work.Height() - 1), red);
             ASSERT_EQ(work.Pixel(0, 0), upper == lower ? red : black);
         }
-}
-
-TEST(MarginScan, BlankTestsSeeTheCurrentSizeAndTheFirstReference) {
-    TBitmap image = Filled(4, 3, white);
-    image.SetPixel(3, 1, black);
-    const TMarginScan scan(image);
-    EXPECT_EQ(scan.Reference(), white);
-    EXPECT_FALSE(scan.RowIsBlank(1));
-    EXPECT_FALSE(scan.ColumnIsBlank(3));
-    EXPECT_TRUE(scan.ColumnIsBlank(2));
-    image.SetWidth(3);
-    EXPECT_TRUE(scan.RowIsBlank(1));
-    image.SetPixel(0, 0, black); // the reference stays as it was read
-    EXPECT_FALSE(scan.RowIsBlank(0));
-    image.SetHeight(0);
-    EXPECT_TRUE(scan.ColumnIsBlank(0)); // a column of no pixels is blank
 }
 
 } // namespace

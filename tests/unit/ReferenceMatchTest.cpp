@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 #include "TestImages.h"
+#include "image/BlockMatch.h"
 #include "image/PixelCodec.h"
 #include "image/RawPixel.h"
 #include "image/ReferenceMatch.h"
+#include "image/VectorPath.h"
 
 namespace {
 
@@ -39,19 +42,30 @@ TEST_P(ReferenceMatch, UniformRowsOfEveryValue) {
     }
 }
 
-// One differing pixel anywhere in a margin row is found from both ends.
-TEST_P(ReferenceMatch, FindsASingleDifferingPixelAtEveryPlace) {
-    const TPaintValues paint = PaintValuesFor(Format());
+// One differing pixel anywhere in a margin row is found from both ends, with
+// every vector path the processor runs: the row is two blocks of the path
+// and an odd part of one wide, so that the place falls in a block, in a
+// single vector and in the overlapping last vector.
+using TFormatAndPath = std::tuple<TNamedFormat, TVectorPath>;
+class ReferenceMatchPath : public testing::TestWithParam<TFormatAndPath> {};
+
+TEST_P(ReferenceMatchPath, FindsASingleDifferingPixelAtEveryPlace) {
+    const TPixelFormat& format = std::get<0>(GetParam()).Format;
+    const TVectorPath path = std::get<1>(GetParam());
+    if (!VectorPathRuns(path)) GTEST_SKIP() << "the processor does not run this path";
+    const TPaintValues paint = PaintValuesFor(format);
     if (paint.Others.empty()) GTEST_SKIP() << "every value has the margin colour";
-    const TReferenceMatch match(Format(), TPixelCodec(Format()).ColorOf(paint.Reference[0]));
+    const TVectorPathForTests chosen(path);
+    const TReferenceMatch match(format, TPixelCodec(format).ColorOf(paint.Reference[0]));
     std::mt19937 random(5);
-    const int width = 150;
+    const int blockPixels = BlockBytes(path, format.BitCount == 24 ? 3 : 1) * 8 / format.BitCount;
+    const int width = 2 * blockPixels + blockPixels / 2 + 7;
     for (int at = 0; at < width; ++at) {
-        auto row = Row(width, paint.Reference[0]);
+        std::vector<std::uint8_t> row(RowBytes(width, format.BitCount) + 8, 0);
         for (int x = 0; x < width; ++x)
-            WriteRawPixel(row.data(), x, Format().BitCount,
+            WriteRawPixel(row.data(), x, format.BitCount,
                           paint.Reference[random() % paint.Reference.size()]);
-        WriteRawPixel(row.data(), at, Format().BitCount,
+        WriteRawPixel(row.data(), at, format.BitCount,
                       paint.Others[random() % paint.Others.size()]);
         ASSERT_EQ(match.FirstDiffering(row.data(), 0, width), at);
         ASSERT_EQ(match.LastDiffering(row.data(), 0, width), at);
@@ -66,6 +80,15 @@ TEST(ReferenceMatchColour, AColourNoValueHoldsMatchesNothing) {
     EXPECT_EQ(match.FirstDiffering(row.data(), 0, 100), 0);
     EXPECT_EQ(match.LastDiffering(row.data(), 0, 100), 99);
 }
+
+INSTANTIATE_TEST_SUITE_P(FormatsAndPaths, ReferenceMatchPath,
+                         testing::Combine(testing::ValuesIn(EveryPixelFormat()),
+                                          testing::Values(TVectorPath::Scalar, TVectorPath::Sse2,
+                                                          TVectorPath::Avx2, TVectorPath::Avx512)),
+                         [](const testing::TestParamInfo<TFormatAndPath>& p) {
+                             return std::get<0>(p.param).Name + "_" +
+                                    VectorPathName(std::get<1>(p.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Formats, ReferenceMatch, testing::ValuesIn(EveryPixelFormat()),
                          [](const testing::TestParamInfo<TNamedFormat>& p) {

@@ -1,0 +1,230 @@
+// The search of a span, written once over a width of vector: each path's file
+// defines ORVANE_VECTOR_INLINE (always_inline, with the path's target) and a
+// struct of its vector operations, then includes this inside an unnamed
+// namespace, so that every path has its own copy built for its own target.
+// No vector is passed to a function that is not inlined.
+//
+// V has: Vector, the type; bytes, its size; shorterBlocks, 2 where a block
+// holds half as many vectors (64-byte ones), else 1; Load(p); Xor, And, Or;
+// Differ(d, m), whether any bit of d & m is set; DifferingBits(x, v, m), a
+// Bits value with a bit (or a byte) not 0 for each byte whose (x ^ v) & m is
+// not 0; FirstIn(bits) and PastLastIn(bits), the offset of the first such
+// byte and one past the last; and Drop(bits, n), Keep(bits, n), bits without
+// the first n bytes (the others moved down) and with only the first n.
+//
+// The main loop compares a block of eight vectors with one test, six (two
+// rounds of three phases) for 24-bit pixels, half as many 64-byte vectors:
+// few instructions for each byte, so that the processor keeps many reads in
+// flight. What is left after the last whole block is compared as the block
+// that ends at the span's end, which overlaps bytes already known to match.
+// Only a block that differs is searched vector by vector.
+#pragma once
+
+#include "image/BlockMatch.h"
+
+// The pattern's vectors, loaded once for a span; with one phase only the
+// first value and mask are used.
+template <class V, bool threePhases> struct TPatternVectors {
+    static constexpr std::size_t blockBytes = (threePhases ? 6 : 8) * V::bytes / V::shorterBlocks;
+    typename V::Vector Value0, Value1, Value2, Mask0, Mask1, Mask2;
+};
+
+// Vector k of a block starts at byte k * V::bytes, whose phase in the 12-byte
+// pattern is (k * V::bytes) % 12.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE TPatternVectors<V, three> LoadPattern(const TBlockPattern& pattern) {
+    const std::uint8_t* value = pattern.Value.data();
+    const std::uint8_t* mask = pattern.Mask.data();
+    constexpr std::size_t phase1 = V::bytes % 12, phase2 = 2 * V::bytes % 12;
+    return {V::Load(value), V::Load(value + phase1), V::Load(value + phase2),
+            V::Load(mask),  V::Load(mask + phase1),  V::Load(mask + phase2)};
+}
+
+// Whether any byte of the block at b differs. With three phases a block
+// starts at a multiple of three pixels from the span's start.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE bool BlockDiffers(const std::uint8_t* b, const TPatternVectors<V, three>& p) {
+    constexpr std::size_t w = V::bytes;
+    if constexpr (three && V::shorterBlocks == 2) {
+        const auto d = V::Or(V::Or(V::And(V::Xor(V::Load(b), p.Value0), p.Mask0),
+                                   V::And(V::Xor(V::Load(b + w), p.Value1), p.Mask1)),
+                             V::And(V::Xor(V::Load(b + 2 * w), p.Value2), p.Mask2));
+        return V::Differ(d, d);
+    } else if constexpr (three) {
+        const auto d0 = V::Or(V::Xor(V::Load(b), p.Value0), V::Xor(V::Load(b + 3 * w), p.Value0));
+        const auto d1 =
+            V::Or(V::Xor(V::Load(b + w), p.Value1), V::Xor(V::Load(b + 4 * w), p.Value1));
+        const auto d2 =
+            V::Or(V::Xor(V::Load(b + 2 * w), p.Value2), V::Xor(V::Load(b + 5 * w), p.Value2));
+        const auto d = V::Or(V::Or(V::And(d0, p.Mask0), V::And(d1, p.Mask1)), V::And(d2, p.Mask2));
+        return V::Differ(d, d);
+    } else if constexpr (V::shorterBlocks == 2) {
+        const auto v = p.Value0;
+        const auto d01 = V::Or(V::Xor(V::Load(b), v), V::Xor(V::Load(b + w), v));
+        const auto d23 = V::Or(V::Xor(V::Load(b + 2 * w), v), V::Xor(V::Load(b + 3 * w), v));
+        return V::Differ(V::Or(d01, d23), p.Mask0);
+    } else {
+        const auto v = p.Value0;
+        const auto d01 = V::Or(V::Xor(V::Load(b), v), V::Xor(V::Load(b + w), v));
+        const auto d23 = V::Or(V::Xor(V::Load(b + 2 * w), v), V::Xor(V::Load(b + 3 * w), v));
+        const auto d45 = V::Or(V::Xor(V::Load(b + 4 * w), v), V::Xor(V::Load(b + 5 * w), v));
+        const auto d67 = V::Or(V::Xor(V::Load(b + 6 * w), v), V::Xor(V::Load(b + 7 * w), v));
+        return V::Differ(V::Or(V::Or(d01, d23), V::Or(d45, d67)), p.Mask0);
+    }
+}
+
+// The bytes that differ in the vector at offset `at` of the span. With one
+// phase every pixel-aligned vector holds the same pattern.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE typename V::Bits DifferingAt(const std::uint8_t* first, std::size_t at,
+                                                  const TBlockPattern& pattern,
+                                                  const TPatternVectors<V, three>& p) {
+    if constexpr (three) {
+        const std::size_t phase = at % 12;
+        return V::DifferingBits(V::Load(first + at), V::Load(pattern.Value.data() + phase),
+                                V::Load(pattern.Mask.data() + phase));
+    } else {
+        return V::DifferingBits(V::Load(first + at), p.Value0, p.Mask0);
+    }
+}
+
+// The first differing byte in [from, to), or to; to - from is at most a
+// block. Vector by vector, the rest with the vector that ends at `to`.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE std::size_t FirstDifferingNear(const std::uint8_t* first, std::size_t from,
+                                                    std::size_t to, const TBlockPattern& pattern,
+                                                    const TPatternVectors<V, three>& p) {
+    if (to - from < V::bytes) return FirstDifferingByteByByte(first, from, to, pattern);
+    std::size_t i = from;
+    for (; to - i >= V::bytes; i += V::bytes)
+        if (const auto d = DifferingAt(first, i, pattern, p)) return i + V::FirstIn(d);
+    if (i == to) return to;
+    const std::size_t last = to - V::bytes;
+    const auto d = V::Drop(DifferingAt(first, last, pattern, p), i - last);
+    return d ? i + V::FirstIn(d) : to;
+}
+
+// One past the last differing byte in [from, to), or from: vector by vector
+// from `to` back, the rest with the vector that starts at `from`.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE std::size_t PastLastDifferingNear(const std::uint8_t* first, std::size_t from,
+                                                       std::size_t to, const TBlockPattern& pattern,
+                                                       const TPatternVectors<V, three>& p) {
+    if (to - from < V::bytes) return PastLastDifferingByteByByte(first, from, to, pattern);
+    std::size_t end = to;
+    for (; end - from >= V::bytes; end -= V::bytes)
+        if (const auto d = DifferingAt(first, end - V::bytes, pattern, p))
+            return end - V::bytes + V::PastLastIn(d);
+    if (end == from) return from;
+    const auto d = V::Keep(DifferingAt(first, from, pattern, p), end - from);
+    return d ? from + V::PastLastIn(d) : from;
+}
+
+template <class V, bool three>
+ORVANE_VECTOR_INLINE std::size_t FirstDifferingWith(const std::uint8_t* first, std::size_t bytes,
+                                                    const TBlockPattern& pattern) {
+    const auto p = LoadPattern<V, three>(pattern);
+    constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
+    if (bytes < block) return FirstDifferingNear(first, 0, bytes, pattern, p);
+    const std::uint8_t* const lastBlock = first + (bytes - block);
+    const std::uint8_t* b = first;
+    while (b <= lastBlock && !BlockDiffers(b, p)) b += block;
+    const std::size_t from = std::size_t(b - first);
+    if (b <= lastBlock) return FirstDifferingNear(first, from, from + block, pattern, p);
+    if (from == bytes || !BlockDiffers(lastBlock, p)) return bytes;
+    return FirstDifferingNear(first, from, bytes, pattern, p);
+}
+
+// Reads forwards, as the rows lie in memory, so that the end of one row's
+// part and the start of the next row's are read as one stream: the blocks
+// that differ are searched from their own end as they come.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE std::size_t PastLastDifferingWith(const std::uint8_t* first, std::size_t bytes,
+                                                       const TBlockPattern& pattern) {
+    const auto p = LoadPattern<V, three>(pattern);
+    constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
+    if (bytes < block) return PastLastDifferingNear(first, 0, bytes, pattern, p);
+    const std::uint8_t* const lastBlock = first + (bytes - block);
+    const std::uint8_t* b = first;
+    std::size_t past = 0;
+    for (;;) {
+        while (b <= lastBlock && !BlockDiffers(b, p)) b += block;
+        if (b > lastBlock) break;
+        const std::size_t from = std::size_t(b - first);
+        past = PastLastDifferingNear(first, from, from + block, pattern, p);
+        b += block;
+    }
+    if (b == first + bytes || !BlockDiffers(lastBlock, p)) return past;
+    return PastLastDifferingNear(first, bytes - block, bytes, pattern, p);
+}
+
+// The content's columns over a band of rows: the bytes before `first` and
+// from `past` on match in every row so far; each row's part before `first`
+// and from `past` on is read, and the bounds widen to whole pixels around
+// what differs there. The pattern's vectors stay loaded for the band, and
+// every row costs two searches and no call.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE void WidenContentWith(const std::uint8_t* row, std::size_t stride,
+                                           std::size_t rows, std::size_t rowBytes,
+                                           std::size_t pixelBytes, std::size_t& first,
+                                           std::size_t& past, const TBlockPattern& pattern) {
+    std::size_t f = first, p = past;
+    for (std::size_t r = 0; r < rows; ++r, row += stride) {
+        const std::size_t at = FirstDifferingWith<V, three>(row, f, pattern);
+        if (at < f) f = at - at % pixelBytes;
+        const std::size_t end = PastLastDifferingWith<V, three>(row + p, rowBytes - p, pattern);
+        if (end) p += (end + pixelBytes - 1) / pixelBytes * pixelBytes;
+    }
+    first = f;
+    past = p;
+}
+
+// Of `rows` rows of rowBytes, `stride` apart: one past the last row that has
+// a differing byte (reading every row forwards), or 0; or, with `first`, the
+// first such row, or `rows`.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE std::size_t RowWithDifferenceWith(const std::uint8_t* row, std::size_t stride,
+                                                       std::size_t rows, std::size_t rowBytes,
+                                                       bool first, const TBlockPattern& pattern) {
+    std::size_t found = first ? rows : 0;
+    for (std::size_t r = 0; r < rows; ++r, row += stride) {
+        if (FirstDifferingWith<V, three>(row, rowBytes, pattern) == rowBytes) continue;
+        if (first) return r;
+        found = r + 1;
+    }
+    return found;
+}
+
+template <class V>
+ORVANE_VECTOR_INLINE std::size_t RowWithDifferenceIn(const std::uint8_t* row, std::size_t stride,
+                                                     std::size_t rows, std::size_t rowBytes,
+                                                     bool first, const TBlockPattern& pattern) {
+    return pattern.Phases == 3
+               ? RowWithDifferenceWith<V, true>(row, stride, rows, rowBytes, first, pattern)
+               : RowWithDifferenceWith<V, false>(row, stride, rows, rowBytes, first, pattern);
+}
+
+template <class V>
+ORVANE_VECTOR_INLINE void WidenContentIn(const std::uint8_t* row, std::size_t stride,
+                                         std::size_t rows, std::size_t rowBytes,
+                                         std::size_t pixelBytes, std::size_t& first,
+                                         std::size_t& past, const TBlockPattern& pattern) {
+    if (pattern.Phases == 3)
+        WidenContentWith<V, true>(row, stride, rows, rowBytes, pixelBytes, first, past, pattern);
+    else
+        WidenContentWith<V, false>(row, stride, rows, rowBytes, pixelBytes, first, past, pattern);
+}
+
+template <class V>
+ORVANE_VECTOR_INLINE std::size_t FirstDifferingIn(const std::uint8_t* first, std::size_t bytes,
+                                                  const TBlockPattern& pattern) {
+    return pattern.Phases == 3 ? FirstDifferingWith<V, true>(first, bytes, pattern)
+                               : FirstDifferingWith<V, false>(first, bytes, pattern);
+}
+
+template <class V>
+ORVANE_VECTOR_INLINE std::size_t PastLastDifferingIn(const std::uint8_t* first, std::size_t bytes,
+                                                     const TBlockPattern& pattern) {
+    return pattern.Phases == 3 ? PastLastDifferingWith<V, true>(first, bytes, pattern)
+                               : PastLastDifferingWith<V, false>(first, bytes, pattern);
+}
