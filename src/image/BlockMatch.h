@@ -62,6 +62,8 @@ std::size_t PastLastDifferingByteByByte(const std::uint8_t* first, std::size_t f
                                         const TBlockPattern& pattern);
 
 // The searches of each path (the vector ones only where VectorPathRuns says so).
+// The same four functions for every path, each built for its own target in a
+// file of its own (see BlockMatchLoops.h).
 std::size_t FirstDifferingScalar(const std::uint8_t* first, std::size_t bytes,
                                  const TBlockPattern& pattern);
 std::size_t PastLastDifferingScalar(const std::uint8_t* first, std::size_t bytes,

@@ -18,6 +18,10 @@
 // flight. What is left after the last whole block is compared as the block
 // that ends at the span's end, which overlaps bytes already known to match.
 // Only a block that differs is searched vector by vector.
+//
+// The paths' files repeat one another's shape (the struct of operations and
+// the four entry points) on purpose: each entry point must carry its own
+// target attribute, which a template shared by all cannot give it.
 #pragma once
 
 #include "image/BlockMatch.h"
