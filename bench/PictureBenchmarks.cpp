@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "AllocationCounter.h"
 #include "LiteralTrim.h"
@@ -132,31 +134,6 @@ void ReadFloor(benchmark::State& state, const TTrimPicture& p) {
     state.SetLabel(ReadFloorVectors());
 }
 
-void TrimMargins(benchmark::State& state) {
-    TrimPicture(state, MarginsPicture());
-}
-void TrimDot(benchmark::State& state) {
-    TrimPicture(state, DotPicture());
-}
-void TrimMargins8(benchmark::State& state) {
-    TrimPicture(state, Margins8Picture());
-}
-void TrimSmall(benchmark::State& state) {
-    TrimPicture(state, SmallPicture());
-}
-void FloorMargins(benchmark::State& state) {
-    ReadFloor(state, MarginsPicture());
-}
-void FloorDot(benchmark::State& state) {
-    ReadFloor(state, DotPicture());
-}
-void FloorMargins8(benchmark::State& state) {
-    ReadFloor(state, Margins8Picture());
-}
-void FloorSmall(benchmark::State& state) {
-    ReadFloor(state, SmallPicture());
-}
-
 void TrimLiteralSmall(benchmark::State& state) {
     RunTrim(state, SmallPicture().Picture, LiteralTrimBlankMargins);
 }
@@ -201,19 +178,25 @@ void RegisterPictureBenchmarks() {
     const auto ms = benchmark::kMillisecond;
     // The scans and their yardsticks, several times over: their ratios take
     // the medians.
-    const auto scan = [ms](const char* name, void (*run)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name, run)->Unit(ms)->Repetitions(7)->DisplayAggregatesOnly();
+    const auto scan = [ms](const std::string& name, auto run) {
+        benchmark::RegisterBenchmark(name.c_str(), run)
+            ->Unit(ms)
+            ->Repetitions(7)
+            ->DisplayAggregatesOnly();
     };
     scan("Copy/Picture", CopyPicture);
     benchmark::RegisterBenchmark("Fill/Canvas", FillCanvas)->Unit(ms);
-    scan("Floor/Margins", FloorMargins);
-    scan("Trim/Margins", TrimMargins);
-    scan("Floor/Dot", FloorDot);
-    scan("Trim/Dot", TrimDot);
-    scan("Floor/Margins8", FloorMargins8);
-    scan("Trim/Margins8", TrimMargins8);
-    scan("Floor/Small", FloorSmall);
-    scan("Trim/Small", TrimSmall);
+    const std::pair<const char*, const TTrimPicture& (*)()> pictures[] = {
+        {"Margins", MarginsPicture},
+        {"Dot", DotPicture},
+        {"Margins8", Margins8Picture},
+        {"Small", SmallPicture}};
+    for (const auto& [name, picture] : pictures) {
+        scan(std::string("Floor/") + name,
+             [picture](benchmark::State& state) { ReadFloor(state, picture()); });
+        scan(std::string("Trim/") + name,
+             [picture](benchmark::State& state) { TrimPicture(state, picture()); });
+    }
     benchmark::RegisterBenchmark("TrimLiteral/Small", TrimLiteralSmall)->Unit(ms);
     benchmark::RegisterBenchmark("Centre/Canvas", CentreCanvas)->Unit(ms);
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "image/VectorPath.h"
+
 #if defined(__i386__) || defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -95,34 +97,30 @@ ChunksDifferingAvx512(const std::uint8_t* p, std::size_t bytes, std::uint8_t byt
 
 #endif
 
-struct TFloor {
-    const char* Name;
-    TSpanCount Count;
-};
-
-TFloor Widest() {
+// The floor reads with the widest vectors the program's own scans would use.
+TSpanCount CountFor(TVectorPath path) {
+    switch (path) {
 #if defined(__i386__) || defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512bw")) return {"avx512", ChunksDifferingAvx512};
-    if (__builtin_cpu_supports("avx2")) return {"avx2", ChunksDifferingAvx2};
-    if (__builtin_cpu_supports("sse2")) return {"sse2", ChunksDifferingSse2};
+    case TVectorPath::Avx512:
+        return ChunksDifferingAvx512;
+    case TVectorPath::Avx2:
+        return ChunksDifferingAvx2;
+    case TVectorPath::Sse2:
+        return ChunksDifferingSse2;
 #endif
-    return {"words", WordsDiffering};
-}
-
-const TFloor& Floor() {
-    static const TFloor floor = Widest();
-    return floor;
+    default:
+        return WordsDiffering;
+    }
 }
 
 } // namespace
 
 const char* ReadFloorVectors() {
-    return Floor().Name;
+    return VectorPathName(FastestVectorPath());
 }
 
 std::size_t ChunksDiffering(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
-    const TSpanCount count = Floor().Count;
+    const TSpanCount count = CountFor(FastestVectorPath());
     std::size_t differing = 0;
     for (const TByteSpan& span : spans) differing += count(span.First, span.Bytes, byte);
     return differing;

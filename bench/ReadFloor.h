@@ -13,8 +13,8 @@ struct TByteSpan {
     std::size_t Bytes;
 };
 
-// Which vectors the floor reads with on this processor ("avx512", "avx2",
-// "sse2" or "words").
+// Which vectors the floor reads with on this processor, named as the
+// program's vector paths are ("avx512", "avx2", "sse2" or "scalar").
 const char* ReadFloorVectors();
 
 // Reads every byte of every span: how many of the spans' 4 KiB pieces (and

@@ -38,44 +38,6 @@ bool ByteDiffers(const std::uint8_t* first, std::size_t k, const TBlockPattern& 
     return ((first[k] ^ pattern.Value[k % 12]) & pattern.Mask[k % 12]) != 0;
 }
 
-} // namespace
-
-int BlockBytes(TVectorPath path, int phases) {
-    const int perVector = path == TVectorPath::Avx512 ? 64
-                          : path == TVectorPath::Avx2 ? 32
-                          : path == TVectorPath::Sse2 ? 16
-                                                      : 8;
-    return perVector * (phases == 3 ? 6 : 8) / (path == TVectorPath::Avx512 ? 2 : 1);
-}
-
-TSpanSearch SpanSearchFor(TVectorPath path) {
-#if defined(__i386__) || defined(__x86_64__)
-    if (path == TVectorPath::Avx512)
-        return {FirstDifferingAvx512, PastLastDifferingAvx512, WidenContentAvx512,
-                RowWithDifferenceAvx512};
-    if (path == TVectorPath::Avx2)
-        return {FirstDifferingAvx2, PastLastDifferingAvx2, WidenContentAvx2, RowWithDifferenceAvx2};
-    if (path == TVectorPath::Sse2)
-        return {FirstDifferingSse2, PastLastDifferingSse2, WidenContentSse2, RowWithDifferenceSse2};
-#endif
-    return {FirstDifferingScalar, PastLastDifferingScalar, WidenContentScalar,
-            RowWithDifferenceScalar};
-}
-
-std::size_t FirstDifferingByteByByte(const std::uint8_t* first, std::size_t from, std::size_t to,
-                                     const TBlockPattern& pattern) {
-    for (std::size_t k = from; k < to; ++k)
-        if (ByteDiffers(first, k, pattern)) return k;
-    return to;
-}
-
-std::size_t PastLastDifferingByteByByte(const std::uint8_t* first, std::size_t from, std::size_t to,
-                                        const TBlockPattern& pattern) {
-    for (std::size_t k = to; k > from; --k)
-        if (ByteDiffers(first, k - 1, pattern)) return k;
-    return from;
-}
-
 std::size_t FirstDifferingScalar(const std::uint8_t* first, std::size_t bytes,
                                  const TBlockPattern& pattern) {
     return FirstDifferingIn<TWords>(first, bytes, pattern);
@@ -97,3 +59,39 @@ std::size_t RowWithDifferenceScalar(const std::uint8_t* row, std::size_t stride,
                                     const TBlockPattern& pattern) {
     return RowWithDifferenceIn<TWords>(row, stride, rows, rowBytes, first, pattern);
 }
+
+} // namespace
+
+int BlockBytes(TVectorPath path, int phases) {
+    const int perVector = path == TVectorPath::Avx512 ? 64
+                          : path == TVectorPath::Avx2 ? 32
+                          : path == TVectorPath::Sse2 ? 16
+                                                      : 8;
+    return perVector * (phases == 3 ? 6 : 8) / (path == TVectorPath::Avx512 ? 2 : 1);
+}
+
+TSpanSearch SpanSearchFor(TVectorPath path) {
+#if defined(__i386__) || defined(__x86_64__)
+    if (path == TVectorPath::Avx512) return SpanSearchAvx512;
+    if (path == TVectorPath::Avx2) return SpanSearchAvx2;
+    if (path == TVectorPath::Sse2) return SpanSearchSse2;
+#endif
+    return SpanSearchScalar;
+}
+
+std::size_t FirstDifferingByteByByte(const std::uint8_t* first, std::size_t from, std::size_t to,
+                                     const TBlockPattern& pattern) {
+    for (std::size_t k = from; k < to; ++k)
+        if (ByteDiffers(first, k, pattern)) return k;
+    return to;
+}
+
+std::size_t PastLastDifferingByteByByte(const std::uint8_t* first, std::size_t from, std::size_t to,
+                                        const TBlockPattern& pattern) {
+    for (std::size_t k = to; k > from; --k)
+        if (ByteDiffers(first, k - 1, pattern)) return k;
+    return from;
+}
+
+const TSpanSearch SpanSearchScalar = {FirstDifferingScalar, PastLastDifferingScalar,
+                                      WidenContentScalar, RowWithDifferenceScalar};

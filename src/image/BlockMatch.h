@@ -61,44 +61,10 @@ std::size_t FirstDifferingByteByByte(const std::uint8_t* first, std::size_t from
 std::size_t PastLastDifferingByteByByte(const std::uint8_t* first, std::size_t from, std::size_t to,
                                         const TBlockPattern& pattern);
 
-// The searches of each path (the vector ones only where VectorPathRuns says so).
-// The same four functions for every path, each built for its own target in a
-// file of its own (see BlockMatchLoops.h).
-std::size_t FirstDifferingScalar(const std::uint8_t* first, std::size_t bytes,
-                                 const TBlockPattern& pattern);
-std::size_t PastLastDifferingScalar(const std::uint8_t* first, std::size_t bytes,
-                                    const TBlockPattern& pattern);
-void WidenContentScalar(const std::uint8_t* row, std::size_t stride, std::size_t rows,
-                        std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
-                        std::size_t& past, const TBlockPattern& pattern);
-std::size_t RowWithDifferenceScalar(const std::uint8_t* row, std::size_t stride, std::size_t rows,
-                                    std::size_t rowBytes, bool first, const TBlockPattern& pattern);
+// The searches of each path (the vector ones only where VectorPathRuns says
+// so), each built for its own target in a file of its own (see
+// BlockMatchLoops.h).
+extern const TSpanSearch SpanSearchScalar;
 #if defined(__i386__) || defined(__x86_64__)
-std::size_t FirstDifferingSse2(const std::uint8_t* first, std::size_t bytes,
-                               const TBlockPattern& pattern);
-std::size_t PastLastDifferingSse2(const std::uint8_t* first, std::size_t bytes,
-                                  const TBlockPattern& pattern);
-void WidenContentSse2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
-                      std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
-                      std::size_t& past, const TBlockPattern& pattern);
-std::size_t RowWithDifferenceSse2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
-                                  std::size_t rowBytes, bool first, const TBlockPattern& pattern);
-std::size_t FirstDifferingAvx2(const std::uint8_t* first, std::size_t bytes,
-                               const TBlockPattern& pattern);
-std::size_t PastLastDifferingAvx2(const std::uint8_t* first, std::size_t bytes,
-                                  const TBlockPattern& pattern);
-void WidenContentAvx2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
-                      std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
-                      std::size_t& past, const TBlockPattern& pattern);
-std::size_t RowWithDifferenceAvx2(const std::uint8_t* row, std::size_t stride, std::size_t rows,
-                                  std::size_t rowBytes, bool first, const TBlockPattern& pattern);
-std::size_t FirstDifferingAvx512(const std::uint8_t* first, std::size_t bytes,
-                                 const TBlockPattern& pattern);
-std::size_t PastLastDifferingAvx512(const std::uint8_t* first, std::size_t bytes,
-                                    const TBlockPattern& pattern);
-void WidenContentAvx512(const std::uint8_t* row, std::size_t stride, std::size_t rows,
-                        std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
-                        std::size_t& past, const TBlockPattern& pattern);
-std::size_t RowWithDifferenceAvx512(const std::uint8_t* row, std::size_t stride, std::size_t rows,
-                                    std::size_t rowBytes, bool first, const TBlockPattern& pattern);
+extern const TSpanSearch SpanSearchSse2, SpanSearchAvx2, SpanSearchAvx512;
 #endif

@@ -38,8 +38,6 @@ struct TAvx2 {
 
 #include "image/BlockMatchLoops.h"
 
-} // namespace
-
 __attribute__((target("avx2"))) std::size_t
 FirstDifferingAvx2(const std::uint8_t* first, std::size_t bytes, const TBlockPattern& pattern) {
     return FirstDifferingIn<TAvx2>(first, bytes, pattern);
@@ -63,5 +61,10 @@ RowWithDifferenceAvx2(const std::uint8_t* row, std::size_t stride, std::size_t r
                       std::size_t rowBytes, bool first, const TBlockPattern& pattern) {
     return RowWithDifferenceIn<TAvx2>(row, stride, rows, rowBytes, first, pattern);
 }
+
+} // namespace
+
+const TSpanSearch SpanSearchAvx2 = {FirstDifferingAvx2, PastLastDifferingAvx2, WidenContentAvx2,
+                                    RowWithDifferenceAvx2};
 
 #endif

@@ -35,8 +35,6 @@ struct TAvx512 {
 
 #include "image/BlockMatchLoops.h"
 
-} // namespace
-
 __attribute__((target("avx512f,avx512bw"))) std::size_t
 FirstDifferingAvx512(const std::uint8_t* first, std::size_t bytes, const TBlockPattern& pattern) {
     return FirstDifferingIn<TAvx512>(first, bytes, pattern);
@@ -60,5 +58,10 @@ RowWithDifferenceAvx512(const std::uint8_t* row, std::size_t stride, std::size_t
                         std::size_t rowBytes, bool first, const TBlockPattern& pattern) {
     return RowWithDifferenceIn<TAvx512>(row, stride, rows, rowBytes, first, pattern);
 }
+
+} // namespace
+
+const TSpanSearch SpanSearchAvx512 = {FirstDifferingAvx512, PastLastDifferingAvx512,
+                                      WidenContentAvx512, RowWithDifferenceAvx512};
 
 #endif

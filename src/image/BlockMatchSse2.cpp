@@ -37,8 +37,6 @@ struct TSse2 {
 
 #include "image/BlockMatchLoops.h"
 
-} // namespace
-
 __attribute__((target("sse2"))) std::size_t
 FirstDifferingSse2(const std::uint8_t* first, std::size_t bytes, const TBlockPattern& pattern) {
     return FirstDifferingIn<TSse2>(first, bytes, pattern);
@@ -62,5 +60,10 @@ RowWithDifferenceSse2(const std::uint8_t* row, std::size_t stride, std::size_t r
                       std::size_t rowBytes, bool first, const TBlockPattern& pattern) {
     return RowWithDifferenceIn<TSse2>(row, stride, rows, rowBytes, first, pattern);
 }
+
+} // namespace
+
+const TSpanSearch SpanSearchSse2 = {FirstDifferingSse2, PastLastDifferingSse2, WidenContentSse2,
+                                    RowWithDifferenceSse2};
 
 #endif
