@@ -3,16 +3,13 @@
 #include <limits>
 
 #include "image/ByteOrder.h"
+#include "image/PixelFormat.h"
 
 namespace {
 
 constexpr std::uint32_t coreHeader = 12, infoHeader = 40, v5Header = 124;
 constexpr std::uint32_t rgb = 0, rle8 = 1, rle4 = 2, bitFields = 3;
 constexpr std::uint32_t profileLinked = 0x4C494E4B, profileEmbedded = 0x4D424544; // 'LINK', 'MBED'
-
-std::uint64_t RowBytes(std::uint64_t width, std::uint32_t bitCount) {
-    return (width * bitCount + 31) / 32 * 4;
-}
 
 bool IsKnownHeaderSize(std::uint32_t size) {
     return size == infoHeader || size == 52 || size == 56 || size == 108 || size == v5Header;
@@ -27,7 +24,7 @@ bool CoreFits(const std::uint8_t* bytes, std::size_t size) {
         (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24))
         return false;
     const std::uint64_t table = bitCount <= 8 ? (std::uint64_t{1} << bitCount) * 3 : 0;
-    return coreHeader + table + RowBytes(width, bitCount) * height <= size;
+    return coreHeader + table + RowBytes(width, int(bitCount)) * height <= size;
 }
 
 bool IsKnownLayout(std::uint32_t bitCount, std::uint32_t compression, bool topDown) {
@@ -80,8 +77,7 @@ bool DibFitsItsBlock(const std::uint8_t* bytes, std::size_t size) {
     const std::uint64_t rows = topDown ? -std::int64_t{height} : height;
     const bool runLength = compression == rle8 || compression == rle4;
     if (runLength && imageSize == 0) return false;
-    const std::uint64_t pixels =
-        runLength ? imageSize : RowBytes(std::uint64_t(width), bitCount) * rows;
+    const std::uint64_t pixels = runLength ? imageSize : RowBytes(width, int(bitCount)) * rows;
     if (headerSize == v5Header && !ProfileFits(bytes, size)) return false;
     return headerSize + masks + entries * 4 + pixels <= size;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "image/PixelFormat.h"
 #include "image/PixelStore.h"
 
 namespace {
@@ -31,10 +32,6 @@ bool IsAllowedDepth(std::uint8_t colorType, std::uint8_t depth) {
     default:
         return false;
     }
-}
-
-std::uint64_t PaddedRows(std::uint64_t rowBytes, std::uint64_t rows) {
-    return (rowBytes + 3) / 4 * 4 * rows;
 }
 
 } // namespace
@@ -76,13 +73,12 @@ std::optional<TPngHeader> ReadPngHeader(const std::uint8_t* bytes, std::size_t s
 }
 
 std::uint64_t DecoderCopyBytes(const TPngHeader& header) {
-    const std::uint64_t pixelBytes = header.BitDepth == 16 ? 8 : 4;
-    return PaddedRows(header.Width * pixelBytes, header.Height);
+    return RowBytes(header.Width, header.BitDepth == 16 ? 64 : 32) * header.Height;
 }
 
 bool IsTakeablePng(const TPngHeader& header) {
     const std::uint64_t decoderCopy = DecoderCopyBytes(header);
-    const std::uint64_t ownCopy = PaddedRows(std::uint64_t{header.Width} * 4, header.Height);
+    const std::uint64_t ownCopy = RowBytes(header.Width, 32) * header.Height;
     return decoderCopy <= std::uint64_t{std::numeric_limits<std::int32_t>::max()} &&
            decoderCopy + ownCopy <= TPixelStore::largestStore;
 }

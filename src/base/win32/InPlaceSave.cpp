@@ -149,10 +149,5 @@ bool TInPlaceSave::Finish(bool whole) {
         FKeep.File.close();
         return true;
     }
-    DeleteWhenClosed(FKeep.File.get());
-    FKeep.File.close();
-    // A delete may report success and do nothing: only the look counts.
-    if (WhatNameHolds(FKeep.Name, INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE) == THolds::Nothing)
-        return true;
-    return DeleteWhenFree(FKeep.Name, FBudget, FOldBytes);
+    return RemoveMadeFile(FKeep.File, FKeep.Name, FBudget, FOldBytes);
 }

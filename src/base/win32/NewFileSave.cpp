@@ -62,9 +62,6 @@ void TNewFileSave::Commit() {
     if (FEnded) return;
     try {
         Place();
-    } catch (const EPlatformError&) {
-        if (!FEnded) SettleAfterFault();
-        throw;
     } catch (...) {
         if (!FEnded) SettleAfterFault();
         throw;
@@ -214,17 +211,13 @@ void TNewFileSave::GiveUp() {
 // folder beyond the one the file was made with; then by name. True once its
 // name is seen free of it.
 bool TNewFileSave::RemoveNewFile() {
-    const THolds there = WhatNameHolds(FNew.Name, INVALID_HANDLE_VALUE, FNewHeld.get());
-    if (!FNew.File.valid() && there != THolds::NewPicture && there != THolds::Unknown) {
-        FNew.File.close();
-        FNewHeld.close();
-        return true;
+    if (!FNew.File.valid()) {
+        const THolds there = WhatNameHolds(FNew.Name, INVALID_HANDLE_VALUE, FNewHeld.get());
+        if (there != THolds::NewPicture && there != THolds::Unknown) {
+            FNewHeld.close();
+            return true;
+        }
     }
-    if (FNew.File.valid()) DeleteWhenClosed(FNew.File.get());
-    FNew.File.close();
-    // No handle of ours may keep the name alive.
-    FNewHeld.close();
-    if (WhatNameHolds(FNew.Name, INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE) == THolds::Nothing)
-        return true;
-    return DeleteWhenFree(FNew.Name, FBudget, Bytes());
+    FNewHeld.close(); // no handle of ours may keep the name alive
+    return RemoveMadeFile(FNew.File, FNew.Name, FBudget, Bytes());
 }

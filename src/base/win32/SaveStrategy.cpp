@@ -18,7 +18,3 @@ bool WriteAllOf(HANDLE file, const void* data, std::size_t count) {
     }
     return true;
 }
-
-void WriteAll(HANDLE file, const void* data, std::size_t count) {
-    if (!WriteAllOf(file, data, count)) throw EWriteError();
-}

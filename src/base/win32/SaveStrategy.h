@@ -21,5 +21,3 @@ public:
 
 // Writes all count bytes through FileCalls; false when a write fails.
 bool WriteAllOf(HANDLE file, const void* data, std::size_t count);
-// The same, raising EWriteError.
-void WriteAll(HANDLE file, const void* data, std::size_t count);

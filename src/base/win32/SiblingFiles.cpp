@@ -83,3 +83,13 @@ bool DeleteWhenFree(const std::wstring& path, TWaitBudget& budget, std::uint64_t
     // takes no deletes, a filter driver): only the look counts.
     return WhatNameHolds(path, INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE) == THolds::Nothing;
 }
+
+bool RemoveMadeFile(TFileHandle& file, const std::wstring& path, TWaitBudget& budget,
+                    std::uint64_t fileBytes) {
+    if (file.valid()) DeleteWhenClosed(file.get());
+    file.close();
+    // A delete may report success and do nothing: only the look counts.
+    if (WhatNameHolds(path, INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE) == THolds::Nothing)
+        return true;
+    return DeleteWhenFree(path, budget, fileBytes);
+}

@@ -41,3 +41,10 @@ DWORD CreateSibling(const std::wstring& target, DWORD access, TNewFile& made,
 // Deletes a file by name, waiting a moment for a holder to let go, and
 // looks again: true once the name is seen free.
 bool DeleteWhenFree(const std::wstring& path, TWaitBudget& budget, std::uint64_t fileBytes);
+
+// Removes a file the save made: through its handle where it is open (opened
+// with DELETE access, which needs no right to delete in the folder), then by
+// name once the handle is closed; no other handle of ours may hold it. True
+// once the name is seen free.
+bool RemoveMadeFile(TFileHandle& file, const std::wstring& path, TWaitBudget& budget,
+                    std::uint64_t fileBytes);
