@@ -91,10 +91,12 @@ start_program() { # orvane.exe
   sleep 0.5
 }
 
-# The error displays over the program's window: windows of the name
-# (default the error display's, Orvane) other than the window itself.
+# The error displays over the program's window: windows of the name (by
+# default error_names where a driver sets it, else the error display's,
+# Orvane) other than the window itself.
 error_displays() { # name
-  xdotool search --onlyvisible --name "${1:-^Orvane\$}" 2>/dev/null | grep -vx "$window" | wc -l
+  xdotool search --onlyvisible --name "${1:-${error_names:-^Orvane\$}}" 2>/dev/null |
+    grep -vx "$window" | wc -l
 }
 
 # V, up to five times, until the command given succeeds. Wine may take a
@@ -109,7 +111,7 @@ press_v_until() { # command...
     timeout 10 xdotool key v || true
     sleep 1
     "$@" && return 0
-    if [ "$(error_displays "${error_names:-}")" -gt 0 ]; then
+    if [ "$(error_displays)" -gt 0 ]; then
       timeout 10 xdotool key Return || true
       sleep 0.5
     fi

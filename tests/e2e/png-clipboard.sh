@@ -31,7 +31,7 @@ stop() {
   kill -KILL "$(program_pid)" 2>/dev/null || true
   window_gone 5 || true
 }
-error_display_shown() { [ "$(error_displays "$error_names")" -gt 0 ]; }
+error_display_shown() { [ "$(error_displays)" -gt 0 ]; }
 
 offer image/png opaque.png
 # Another Windows program finds no bitmap: the PNG alone is offered.
@@ -54,9 +54,9 @@ import -window root broken-v.png
 for _ in $(seq 10); do
   timeout 10 xdotool key Return || true
   sleep 0.5
-  [ "$(error_displays "$error_names")" = 0 ] && break
+  [ "$(error_displays)" = 0 ] && break
 done
-[ "$(error_displays "$error_names")" = 0 ] || fail "Enter did not close the error display"
+[ "$(error_displays)" = 0 ] || fail "Enter did not close the error display"
 window_shows opaque-expected.png >/dev/null || fail "the picture went with the broken PNG"
 echo "V, broken: the error display, and the picture stays"
 stop
@@ -71,7 +71,7 @@ stop
 offer image/png broken.png
 start
 sleep 1
-[ "$(error_displays "$error_names")" = 0 ] || fail "start-up with a broken PNG was not silent"
+[ "$(error_displays)" = 0 ] || fail "start-up with a broken PNG was not silent"
 echo "start-up, broken: silent"
 stop
 echo "1 passed, 0 failed"

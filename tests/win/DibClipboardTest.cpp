@@ -155,8 +155,7 @@ TEST_F(DibClipboard, ADibThatClaimsMoreThanItsBlockHoldsIsUnsupported) {
         EXPECT_TRUE(Answers());
     }
     // At start-up the error display says it, and the window opens empty.
-    Window.reset();
-    Application.ProcessMessages(); // the quit that the window's end posts
+    CloseWindow();
     PutOnClipboard({{CF_DIB, headerAlone}});
     Window = std::make_unique<TOrvanePreviewWindow>();
     const auto boxes = WatchBoxes(
