@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include <fcntl.h>
 #include <io.h>
 #endif
+
+#include "image/VectorPath.h"
 
 void RegisterPictureBenchmarks();
 void RegisterBmpBenchmarks();
@@ -97,6 +100,28 @@ void PrintHeld(std::FILE* out, const TRatioReporter& r, const std::string& name)
                  c->second.at("held_bytes") / c->second.at("kept_bytes"));
 }
 
+// "--vector_path=NAME" runs the scans and their floors with the vectors named
+// ("avx2", "sse2", "scalar"), as a processor without the wider ones would:
+// each path is measured against its own floor. Takes the flag out of args.
+bool ChooseVectorPath(std::vector<char*>& args, std::optional<TVectorPathForTests>& chosen) {
+    const std::string flag = "--vector_path=";
+    for (auto arg = args.begin(); arg != args.end(); ++arg) {
+        const std::string text = *arg;
+        if (text.rfind(flag, 0) != 0) continue;
+        for (TVectorPath path :
+             {TVectorPath::Scalar, TVectorPath::Sse2, TVectorPath::Avx2, TVectorPath::Avx512}) {
+            if (text.substr(flag.size()) != VectorPathName(path)) continue;
+            if (!VectorPathRuns(path)) break;
+            chosen.emplace(path);
+            args.erase(arg);
+            return true;
+        }
+        std::fprintf(stderr, "%s: not a vector path this processor runs\n", text.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +133,8 @@ int main(int argc, char** argv) {
     // The runs of all benchmarks in a random order, so that a slower spell of
     // a shared machine falls on a trim and its yardsticks alike.
     std::vector<char*> args(argv, argv + argc);
+    std::optional<TVectorPathForTests> chosenPath;
+    if (!ChooseVectorPath(args, chosenPath)) return 1;
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     if (std::none_of(args.begin(), args.end(), [](const char* arg) {
             return std::string(arg).rfind("--benchmark_enable_random_interleaving", 0) == 0;
@@ -134,11 +161,11 @@ int main(int argc, char** argv) {
     for (const char* picture : {"Margins", "Dot", "Margins8", "Small"})
         PrintRatio(out, reporter, std::string("Trim/") + picture, std::string("Floor/") + picture,
                    "<= 1.15");
-    // Reading the whole picture alone takes 0.45 to 0.6 of a copy on a quiet
-    // machine, as the system's memcpy goes (Floor/Dot): a trim that reads it
-    // all stays under 0.7 of one.
+    // Reading the whole picture alone takes 0.45 to 0.57 of a copy on a
+    // quiet machine, as the system's memcpy goes (Floor/Dot): a trim that
+    // reads it all at its floor stays under 0.6 of one.
     for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8"})
-        PrintRatio(out, reporter, trim, "Copy/Picture", "<= 0.7");
+        PrintRatio(out, reporter, trim, "Copy/Picture", "<= 0.6");
     PrintRatio(out, reporter, "TrimLiteral/Small", "Trim/Small", ">= 100");
     PrintRatio(out, reporter, "Centre/Canvas", "Fill/Canvas", "<= 1.5");
     PrintRatio(out, reporter, "Bmp/Load24", "Read/FileFresh", "<= 1.2");

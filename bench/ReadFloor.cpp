@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "image/BlockMatch.h"
 #include "image/VectorPath.h"
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -32,7 +33,16 @@ std::size_t WordsDiffering(const std::uint8_t* p, std::size_t bytes, std::uint8_
 // Each loop is a leaf that keeps its vectors in registers (the 32-bit Windows
 // stack is aligned to 4 bytes only). Four vectors are read per step; what
 // differs is gathered and tested once every 4 KiB, without a branch: every
-// byte is read, whatever it holds.
+// byte is read, whatever it holds. Every 256 bytes ask for the bytes
+// ReadAheadBytes on, as the scans do, while the span goes on that far.
+
+// Asks for the bytes ReadAheadBytes after offset i of the span of `bytes`.
+// Built for SSE, as the 32-bit build has the hint only there.
+__attribute__((target("sse2"), always_inline)) inline void
+HintAhead(const std::uint8_t* p, std::size_t i, std::size_t bytes) {
+    if (i % 256 == 0 && bytes - i > ReadAheadBytes + 256)
+        __builtin_prefetch(p + i + ReadAheadBytes, 0, 1);
+}
 
 __attribute__((target("sse2"))) std::size_t
 ChunksDifferingSse2(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte) {
@@ -42,6 +52,7 @@ ChunksDifferingSse2(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte)
         __m128i differ = _mm_setzero_si128();
         const std::size_t end = bytes - i >= 4096 ? i + 4096 : i + (bytes - i) / 64 * 64;
         for (; i < end; i += 64) {
+            HintAhead(p, i, bytes);
             const auto* q = reinterpret_cast<const __m128i*>(p + i);
             differ = _mm_or_si128(differ, _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(q), v),
                                                        _mm_xor_si128(_mm_loadu_si128(q + 1), v)));
@@ -61,6 +72,7 @@ ChunksDifferingAvx2(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte)
         __m256i differ = _mm256_setzero_si256();
         const std::size_t end = bytes - i >= 4096 ? i + 4096 : i + (bytes - i) / 128 * 128;
         for (; i < end; i += 128) {
+            HintAhead(p, i, bytes);
             const auto* q = reinterpret_cast<const __m256i*>(p + i);
             differ = _mm256_or_si256(
                 differ, _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(q), v),
@@ -82,6 +94,7 @@ ChunksDifferingAvx512(const std::uint8_t* p, std::size_t bytes, std::uint8_t byt
         __m512i differ = _mm512_setzero_si512();
         const std::size_t end = bytes - i >= 4096 ? i + 4096 : i + (bytes - i) / 256 * 256;
         for (; i < end; i += 256) {
+            HintAhead(p, i, bytes);
             const std::uint8_t* q = p + i;
             differ = _mm512_or_si512(
                 differ, _mm512_or_si512(_mm512_xor_si512(_mm512_loadu_si512(q), v),
@@ -97,7 +110,7 @@ ChunksDifferingAvx512(const std::uint8_t* p, std::size_t bytes, std::uint8_t byt
 
 #endif
 
-// The floor reads with the widest vectors the program's own scans would use.
+// The floor reads with the vectors the program's own scans use.
 TSpanCount CountFor(TVectorPath path) {
     switch (path) {
 #if defined(__i386__) || defined(__x86_64__)
@@ -116,11 +129,11 @@ TSpanCount CountFor(TVectorPath path) {
 } // namespace
 
 const char* ReadFloorVectors() {
-    return VectorPathName(FastestVectorPath());
+    return VectorPathName(ActiveVectorPath());
 }
 
 std::size_t ChunksDiffering(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
-    const TSpanCount count = CountFor(FastestVectorPath());
+    const TSpanCount count = CountFor(ActiveVectorPath());
     std::size_t differing = 0;
     for (const TByteSpan& span : spans) differing += count(span.First, span.Bytes, byte);
     return differing;

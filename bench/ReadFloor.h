@@ -1,7 +1,8 @@
-// The floor of a scan: reading bytes once, in memory order, with the widest
-// vectors the processor has, comparing them with one byte and testing the
-// result once every 4 KiB. A scan that has to look at the same bytes cannot
-// be much faster; the trims are measured against it.
+// The floor of a scan: reading bytes once, in memory order, with the vectors
+// the scans use (the widest the processor has, unless the run chose others),
+// asking for the bytes ahead as they do, comparing them with one byte and
+// testing the result once every 4 KiB. A scan that has to look at the same
+// bytes cannot be much faster; the trims are measured against it.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +14,8 @@ struct TByteSpan {
     std::size_t Bytes;
 };
 
-// Which vectors the floor reads with on this processor, named as the
-// program's vector paths are ("avx512", "avx2", "sse2" or "scalar").
+// Which vectors the floor reads with, named as the program's vector paths
+// are ("avx512", "avx2", "sse2" or "scalar").
 const char* ReadFloorVectors();
 
 // Reads every byte of every span: how many of the spans' 4 KiB pieces (and

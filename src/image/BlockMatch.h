@@ -25,6 +25,15 @@ struct TBlockPattern {
     int Phases = 1;
 };
 
+// How far ahead of the bytes it compares a search asks for the bytes to come
+// (and the benchmarks' floor reads alike). The processor's own prefetching
+// starts on each 4 KiB page only once the page is read; a hint some pages
+// ahead keeps more of the memory's reads in flight. On a Zen 4, reading a
+// picture far larger than the cache took about 15 % less time so natively
+// and 11 % less in the 32-bit build under Wine; hints a few hundred bytes
+// ahead, or to the first cache level, made it slower.
+constexpr std::size_t ReadAheadBytes = 32 * 1024;
+
 // The span starts at a pixel (at pattern byte 0) and holds whole pixels, or
 // whole bytes below 8 bits per pixel.
 struct TSpanSearch {

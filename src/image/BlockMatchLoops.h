@@ -17,7 +17,9 @@
 // few instructions for each byte, so that the processor keeps many reads in
 // flight. What is left after the last whole block is compared as the block
 // that ends at the span's end, which overlaps bytes already known to match.
-// Only a block that differs is searched vector by vector.
+// Only a block that differs is searched vector by vector. While the span
+// goes on far enough, each block asks for the bytes ReadAheadBytes on (see
+// BlockMatch.h).
 //
 // The paths' files repeat one another's shape (the struct of operations and
 // the four entry points) on purpose: each entry point must carry its own
@@ -124,6 +126,28 @@ ORVANE_VECTOR_INLINE std::size_t PastLastDifferingNear(const std::uint8_t* first
     return d ? from + V::PastLastIn(d) : from;
 }
 
+// The first block from b on (blocks up to lastBlock) that differs, or the
+// first one past lastBlock. The hints stop ReadAheadBytes before the span's
+// end: what lies beyond it may be bytes that nobody reads.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE const std::uint8_t* FirstBlockDiffering(const std::uint8_t* b,
+                                                             const std::uint8_t* lastBlock,
+                                                             const TPatternVectors<V, three>& p) {
+    constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
+    // The word path's blocks are short and its own instructions bound it: a
+    // hint for each would cost more than it brings.
+    constexpr bool hinted = block >= 96;
+    if (hinted && b <= lastBlock && std::size_t(lastBlock - b) > ReadAheadBytes) {
+        for (const std::uint8_t* const lastHinted = lastBlock - ReadAheadBytes; b <= lastHinted;
+             b += block) {
+            __builtin_prefetch(b + ReadAheadBytes, 0, 1);
+            if (BlockDiffers(b, p)) return b;
+        }
+    }
+    while (b <= lastBlock && !BlockDiffers(b, p)) b += block;
+    return b;
+}
+
 template <class V, bool three>
 ORVANE_VECTOR_INLINE std::size_t FirstDifferingWith(const std::uint8_t* first, std::size_t bytes,
                                                     const TBlockPattern& pattern) {
@@ -131,8 +155,7 @@ ORVANE_VECTOR_INLINE std::size_t FirstDifferingWith(const std::uint8_t* first, s
     constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
     if (bytes < block) return FirstDifferingNear(first, 0, bytes, pattern, p);
     const std::uint8_t* const lastBlock = first + (bytes - block);
-    const std::uint8_t* b = first;
-    while (b <= lastBlock && !BlockDiffers(b, p)) b += block;
+    const std::uint8_t* const b = FirstBlockDiffering(first, lastBlock, p);
     const std::size_t from = std::size_t(b - first);
     if (b <= lastBlock) return FirstDifferingNear(first, from, from + block, pattern, p);
     if (from == bytes || !BlockDiffers(lastBlock, p)) return bytes;
@@ -152,7 +175,7 @@ ORVANE_VECTOR_INLINE std::size_t PastLastDifferingWith(const std::uint8_t* first
     const std::uint8_t* b = first;
     std::size_t past = 0;
     for (;;) {
-        while (b <= lastBlock && !BlockDiffers(b, p)) b += block;
+        b = FirstBlockDiffering(b, lastBlock, p);
         if (b > lastBlock) break;
         const std::size_t from = std::size_t(b - first);
         past = PastLastDifferingNear(first, from, from + block, pattern, p);
@@ -185,16 +208,28 @@ ORVANE_VECTOR_INLINE void WidenContentWith(const std::uint8_t* row, std::size_t 
 
 // Of `rows` rows of rowBytes, `stride` apart: one past the last row that has
 // a differing byte (reading every row forwards), or 0; or, with `first`, the
-// first such row, or `rows`.
+// first such row, or `rows`. A row is read up to its first differing byte.
+// Rows without padding between them are searched as one span from each row
+// on, so that the search reads, and asks for bytes ahead, across their ends:
+// the pattern goes on there, as a row holds whole pixels (at 24 bits without
+// padding, a multiple of 4 of them).
 template <class V, bool three>
 ORVANE_VECTOR_INLINE std::size_t RowWithDifferenceWith(const std::uint8_t* row, std::size_t stride,
                                                        std::size_t rows, std::size_t rowBytes,
                                                        bool first, const TBlockPattern& pattern) {
+    const bool joined = stride == rowBytes && (!three || rowBytes % 12 == 0);
     std::size_t found = first ? rows : 0;
-    for (std::size_t r = 0; r < rows; ++r, row += stride) {
-        if (FirstDifferingWith<V, three>(row, rowBytes, pattern) == rowBytes) continue;
-        if (first) return r;
-        found = r + 1;
+    for (std::size_t r = 0; r < rows;) {
+        const std::size_t bytes = joined ? (rows - r) * rowBytes : rowBytes;
+        const std::size_t at = FirstDifferingWith<V, three>(row + r * stride, bytes, pattern);
+        if (at == bytes) {
+            if (joined) break;
+            ++r;
+            continue;
+        }
+        const std::size_t differing = r + at / rowBytes;
+        if (first) return differing;
+        found = r = differing + 1;
     }
     return found;
 }

@@ -18,8 +18,9 @@ TVectorPath FastestVectorPath();
 // The path that a scan made now uses: the fastest, unless a test chose one.
 TVectorPath ActiveVectorPath();
 
-// For the tests: every scan made while this lives uses the path given, which
-// the processor must run. Not for the program itself, nor for threads.
+// For the tests and benchmarks: every scan made while this lives uses the
+// path given, which the processor must run. Not for the program itself, nor
+// for threads.
 class TVectorPathForTests {
 public:
     explicit TVectorPathForTests(TVectorPath path);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <tuple>
 
@@ -71,6 +72,40 @@ TEST_P(ReferenceMatchPath, FindsASingleDifferingPixelAtEveryPlace) {
         ASSERT_EQ(match.LastDiffering(row.data(), 0, width), at);
         ASSERT_EQ(match.FirstDiffering(row.data(), at + 1, width), width);
         ASSERT_EQ(match.LastDiffering(row.data(), 0, at), -1);
+    }
+}
+
+// A span longer than the distance a search asks for bytes ahead is read in
+// two loops, with hints and then without: a differing pixel is found from
+// both ends wherever it falls against the blocks at the change, and at the
+// span's ends. One pixel in each byte near there (below 8 bits, each at
+// another place in its byte).
+TEST_P(ReferenceMatchPath, FindsTheDifferingPixelOfASpanLongerThanItsReadAhead) {
+    const TPixelFormat& format = std::get<0>(GetParam()).Format;
+    const TVectorPath path = std::get<1>(GetParam());
+    if (!VectorPathRuns(path)) GTEST_SKIP() << "the processor does not run this path";
+    const TPaintValues paint = PaintValuesFor(format);
+    if (paint.Others.empty()) GTEST_SKIP() << "every value has the margin colour";
+    const TVectorPathForTests chosen(path);
+    const TReferenceMatch match(format, TPixelCodec(format).ColorOf(paint.Reference[0]));
+    const int bits = format.BitCount;
+    const int block = BlockBytes(path, bits == 24 ? 3 : 1);
+    const int bytes = int(ReadAheadBytes) + 3 * block + 2 * 12 + 3 * (bits == 24);
+    const int width = bytes * 8 / bits;
+    std::vector<std::uint8_t> row(RowBytes(width, bits) + 8, 0);
+    FillRawPixels(row.data(), 0, width, bits, paint.Reference[0]);
+    // The first block that is read without a hint starts at or before this.
+    const int unhinted = bytes - block - int(ReadAheadBytes);
+    std::vector<int> places = {0, width / 2, width - 1};
+    for (int byte = unhinted - 2 * block; byte < unhinted + block; ++byte) {
+        const int bytePixels = std::max(1, 8 / bits);
+        places.push_back(byte * 8 / bits + byte % bytePixels);
+    }
+    for (const int at : places) {
+        WriteRawPixel(row.data(), at, bits, paint.Others[0]);
+        ASSERT_EQ(match.FirstDiffering(row.data(), 0, width), at);
+        ASSERT_EQ(match.LastDiffering(row.data(), 0, width), at);
+        WriteRawPixel(row.data(), at, bits, paint.Reference[0]);
     }
 }
 
