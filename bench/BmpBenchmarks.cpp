@@ -123,7 +123,7 @@ void RegisterBmpBenchmarks() {
     const auto repeated = [](const char* name, void (*run)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, run)
             ->Unit(benchmark::kMillisecond)
-            ->Repetitions(5)
+            ->Repetitions(9)
             ->DisplayAggregatesOnly();
     };
     repeated("Read/FileFresh", ReadFileFresh);

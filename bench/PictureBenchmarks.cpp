@@ -176,12 +176,15 @@ void CentreCanvas(benchmark::State& state) {
 
 void RegisterPictureBenchmarks() {
     const auto ms = benchmark::kMillisecond;
-    // The scans and their yardsticks, several times over: their ratios take
-    // the medians.
+    // The scans and their yardsticks in many short runs, their ratios taking
+    // the medians: a slow spell of the machine (another guest's memory
+    // traffic, a file being written out) falls on few runs, and on a trim
+    // and its floor alike.
     const auto scan = [ms](const std::string& name, auto run) {
         benchmark::RegisterBenchmark(name.c_str(), run)
             ->Unit(ms)
-            ->Repetitions(7)
+            ->MinTime(0.2)
+            ->Repetitions(15)
             ->DisplayAggregatesOnly();
     };
     scan("Copy/Picture", CopyPicture);

@@ -11,10 +11,44 @@
 
 namespace {
 
-using TSpanCount = std::size_t (*)(const std::uint8_t* first, std::size_t bytes, std::uint8_t byte);
+// The place ReadAheadBytes on in the stream of all the spans' bytes, moved
+// along as they are read: the floor asks for what it will read that much
+// later across the spans' ends, as the scans ask for the parts of later rows.
+class TReadAheadCursor {
+public:
+    explicit TReadAheadCursor(const std::vector<TByteSpan>& spans)
+        : FSpan(spans.data()), FEnd(spans.data() + spans.size()) {
+        Move(ReadAheadBytes);
+    }
 
-// 64-bit words, for processors without vectors, and for the bytes after the
-// last whole vector: 1 when one of them is not `byte`.
+    void Move(std::size_t bytes) {
+        FAt += bytes;
+        while (FSpan != FEnd && FAt >= FSpan->Bytes) {
+            FAt -= FSpan->Bytes;
+            ++FSpan;
+        }
+    }
+
+#if defined(__i386__) || defined(__x86_64__)
+    // Asks for the line at the place and moves it a step of the loops on.
+    // Built for SSE, as the 32-bit build has the hint only there.
+    __attribute__((target("sse2"), always_inline)) void HintAndStep() {
+        if (FSpan != FEnd) __builtin_prefetch(FSpan->First + FAt, 0, 1);
+        Move(256);
+    }
+#endif
+
+private:
+    const TByteSpan* FSpan;
+    const TByteSpan* FEnd;
+    std::size_t FAt = 0;
+};
+
+using TSpanCount = std::size_t (*)(const std::uint8_t* first, std::size_t bytes, std::uint8_t byte,
+                                   TReadAheadCursor& ahead);
+
+// 64-bit words, for the bytes after the last whole step of 256: 1 when one
+// of them is not `byte`.
 std::size_t WordsDiffering(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte) {
     const std::uint64_t v = 0x0101010101010101u * byte;
     std::uint64_t differ = 0;
@@ -28,73 +62,86 @@ std::size_t WordsDiffering(const std::uint8_t* p, std::size_t bytes, std::uint8_
     return differ != 0;
 }
 
+// The same for processors without vectors, which ask for nothing ahead.
+std::size_t WordsDifferingAlong(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte,
+                                TReadAheadCursor& ahead) {
+    ahead.Move(bytes);
+    return WordsDiffering(p, bytes, byte);
+}
+
 #if defined(__i386__) || defined(__x86_64__)
 
 // Each loop is a leaf that keeps its vectors in registers (the 32-bit Windows
-// stack is aligned to 4 bytes only). Four vectors are read per step; what
-// differs is gathered and tested once every 4 KiB, without a branch: every
-// byte is read, whatever it holds. Every 256 bytes ask for the bytes
-// ReadAheadBytes on, as the scans do, while the span goes on that far.
+// stack is aligned to 4 bytes only). It reads 256 bytes a step and asks for
+// the line ReadAheadBytes on in the stream; what differs is gathered and
+// tested once every 4 KiB, without a branch: every byte is read, whatever it
+// holds.
 
-// Asks for the bytes ReadAheadBytes after offset i of the span of `bytes`.
-// Built for SSE, as the 32-bit build has the hint only there.
-__attribute__((target("sse2"), always_inline)) inline void
-HintAhead(const std::uint8_t* p, std::size_t i, std::size_t bytes) {
-    if (i % 256 == 0 && bytes - i > ReadAheadBytes + 256)
-        __builtin_prefetch(p + i + ReadAheadBytes, 0, 1);
+// The end of the steps up to the next test: 4 KiB on, or the last whole step.
+inline std::size_t ChunkEnd(std::size_t i, std::size_t bytes) {
+    return bytes - i >= 4096 ? i + 4096 : i + (bytes - i) / 256 * 256;
 }
 
-__attribute__((target("sse2"))) std::size_t
-ChunksDifferingSse2(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte) {
+__attribute__((target("sse2"))) std::size_t ChunksDifferingSse2(const std::uint8_t* p,
+                                                                std::size_t bytes,
+                                                                std::uint8_t byte,
+                                                                TReadAheadCursor& ahead) {
     const __m128i v = _mm_set1_epi8(char(byte));
     std::size_t i = 0, differing = 0;
-    while (bytes - i >= 64) {
+    while (bytes - i >= 256) {
         __m128i differ = _mm_setzero_si128();
-        const std::size_t end = bytes - i >= 4096 ? i + 4096 : i + (bytes - i) / 64 * 64;
-        for (; i < end; i += 64) {
-            HintAhead(p, i, bytes);
+        for (const std::size_t end = ChunkEnd(i, bytes); i < end; i += 256) {
+            ahead.HintAndStep();
             const auto* q = reinterpret_cast<const __m128i*>(p + i);
-            differ = _mm_or_si128(differ, _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(q), v),
-                                                       _mm_xor_si128(_mm_loadu_si128(q + 1), v)));
-            differ = _mm_or_si128(differ, _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(q + 2), v),
-                                                       _mm_xor_si128(_mm_loadu_si128(q + 3), v)));
+            for (int k = 0; k < 16; k += 4)
+                differ = _mm_or_si128(
+                    differ,
+                    _mm_or_si128(_mm_or_si128(_mm_xor_si128(_mm_loadu_si128(q + k), v),
+                                              _mm_xor_si128(_mm_loadu_si128(q + k + 1), v)),
+                                 _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(q + k + 2), v),
+                                              _mm_xor_si128(_mm_loadu_si128(q + k + 3), v))));
         }
         differing += _mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) != 0xFFFF;
     }
+    ahead.Move(bytes - i);
     return differing + WordsDiffering(p + i, bytes - i, byte);
 }
 
-__attribute__((target("avx2"))) std::size_t
-ChunksDifferingAvx2(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte) {
+__attribute__((target("avx2"))) std::size_t ChunksDifferingAvx2(const std::uint8_t* p,
+                                                                std::size_t bytes,
+                                                                std::uint8_t byte,
+                                                                TReadAheadCursor& ahead) {
     const __m256i v = _mm256_set1_epi8(char(byte));
     std::size_t i = 0, differing = 0;
-    while (bytes - i >= 128) {
+    while (bytes - i >= 256) {
         __m256i differ = _mm256_setzero_si256();
-        const std::size_t end = bytes - i >= 4096 ? i + 4096 : i + (bytes - i) / 128 * 128;
-        for (; i < end; i += 128) {
-            HintAhead(p, i, bytes);
+        for (const std::size_t end = ChunkEnd(i, bytes); i < end; i += 256) {
+            ahead.HintAndStep();
             const auto* q = reinterpret_cast<const __m256i*>(p + i);
-            differ = _mm256_or_si256(
-                differ, _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(q), v),
-                                        _mm256_xor_si256(_mm256_loadu_si256(q + 1), v)));
-            differ = _mm256_or_si256(
-                differ, _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(q + 2), v),
-                                        _mm256_xor_si256(_mm256_loadu_si256(q + 3), v)));
+            for (int k = 0; k < 8; k += 4)
+                differ = _mm256_or_si256(
+                    differ,
+                    _mm256_or_si256(
+                        _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(q + k), v),
+                                        _mm256_xor_si256(_mm256_loadu_si256(q + k + 1), v)),
+                        _mm256_or_si256(_mm256_xor_si256(_mm256_loadu_si256(q + k + 2), v),
+                                        _mm256_xor_si256(_mm256_loadu_si256(q + k + 3), v))));
         }
         differing += !_mm256_testz_si256(differ, differ);
     }
+    ahead.Move(bytes - i);
     return differing + WordsDiffering(p + i, bytes - i, byte);
 }
 
 __attribute__((target("avx512f,avx512bw"))) std::size_t
-ChunksDifferingAvx512(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte) {
+ChunksDifferingAvx512(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte,
+                      TReadAheadCursor& ahead) {
     const __m512i v = _mm512_set1_epi8(char(byte));
     std::size_t i = 0, differing = 0;
     while (bytes - i >= 256) {
         __m512i differ = _mm512_setzero_si512();
-        const std::size_t end = bytes - i >= 4096 ? i + 4096 : i + (bytes - i) / 256 * 256;
-        for (; i < end; i += 256) {
-            HintAhead(p, i, bytes);
+        for (const std::size_t end = ChunkEnd(i, bytes); i < end; i += 256) {
+            ahead.HintAndStep();
             const std::uint8_t* q = p + i;
             differ = _mm512_or_si512(
                 differ, _mm512_or_si512(_mm512_xor_si512(_mm512_loadu_si512(q), v),
@@ -105,6 +152,7 @@ ChunksDifferingAvx512(const std::uint8_t* p, std::size_t bytes, std::uint8_t byt
         }
         differing += _mm512_test_epi8_mask(differ, differ) != 0;
     }
+    ahead.Move(bytes - i);
     return differing + WordsDiffering(p + i, bytes - i, byte);
 }
 
@@ -122,7 +170,7 @@ TSpanCount CountFor(TVectorPath path) {
         return ChunksDifferingSse2;
 #endif
     default:
-        return WordsDiffering;
+        return WordsDifferingAlong;
     }
 }
 
@@ -134,7 +182,8 @@ const char* ReadFloorVectors() {
 
 std::size_t ChunksDiffering(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
     const TSpanCount count = CountFor(ActiveVectorPath());
+    TReadAheadCursor ahead(spans);
     std::size_t differing = 0;
-    for (const TByteSpan& span : spans) differing += count(span.First, span.Bytes, byte);
+    for (const TByteSpan& span : spans) differing += count(span.First, span.Bytes, byte, ahead);
     return differing;
 }

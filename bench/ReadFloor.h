@@ -1,8 +1,8 @@
 // The floor of a scan: reading bytes once, in memory order, with the vectors
 // the scans use (the widest the processor has, unless the run chose others),
-// asking for the bytes ahead as they do, comparing them with one byte and
-// testing the result once every 4 KiB. A scan that has to look at the same
-// bytes cannot be much faster; the trims are measured against it.
+// asking for the bytes 32 KiB on in that order, comparing them with one byte
+// and testing the result once every 4 KiB. A scan that has to look at the
+// same bytes cannot be much faster; the trims are measured against it.
 #pragma once
 
 #include <cstddef>

@@ -17,9 +17,9 @@
 // few instructions for each byte, so that the processor keeps many reads in
 // flight. What is left after the last whole block is compared as the block
 // that ends at the span's end, which overlaps bytes already known to match.
-// Only a block that differs is searched vector by vector. While the span
-// goes on far enough, each block asks for the bytes ReadAheadBytes on (see
-// BlockMatch.h).
+// Only a block that differs is searched vector by vector. Each block asks
+// for bytes that will be read about ReadAheadBytes later (see BlockMatch.h),
+// further on in its span or in a later row.
 //
 // The paths' files repeat one another's shape (the struct of operations and
 // the four entry points) on purpose: each entry point must carry its own
@@ -46,37 +46,53 @@ ORVANE_VECTOR_INLINE TPatternVectors<V, three> LoadPattern(const TBlockPattern& 
             V::Load(mask),  V::Load(mask + phase1),  V::Load(mask + phase2)};
 }
 
-// Whether any byte of the block at b differs. With three phases a block
-// starts at a multiple of three pixels from the span's start.
+// The differences in the block at b, as a vector for Differs (the OR of
+// several blocks' differences holds those of each). With three phases a
+// block starts at a multiple of three pixels from the span's start.
 template <class V, bool three>
-ORVANE_VECTOR_INLINE bool BlockDiffers(const std::uint8_t* b, const TPatternVectors<V, three>& p) {
+ORVANE_VECTOR_INLINE typename V::Vector BlockDifference(const std::uint8_t* b,
+                                                        const TPatternVectors<V, three>& p) {
     constexpr std::size_t w = V::bytes;
     if constexpr (three && V::shorterBlocks == 2) {
-        const auto d = V::Or(V::Or(V::And(V::Xor(V::Load(b), p.Value0), p.Mask0),
-                                   V::And(V::Xor(V::Load(b + w), p.Value1), p.Mask1)),
-                             V::And(V::Xor(V::Load(b + 2 * w), p.Value2), p.Mask2));
-        return V::Differ(d, d);
+        return V::Or(V::Or(V::And(V::Xor(V::Load(b), p.Value0), p.Mask0),
+                           V::And(V::Xor(V::Load(b + w), p.Value1), p.Mask1)),
+                     V::And(V::Xor(V::Load(b + 2 * w), p.Value2), p.Mask2));
     } else if constexpr (three) {
         const auto d0 = V::Or(V::Xor(V::Load(b), p.Value0), V::Xor(V::Load(b + 3 * w), p.Value0));
         const auto d1 =
             V::Or(V::Xor(V::Load(b + w), p.Value1), V::Xor(V::Load(b + 4 * w), p.Value1));
         const auto d2 =
             V::Or(V::Xor(V::Load(b + 2 * w), p.Value2), V::Xor(V::Load(b + 5 * w), p.Value2));
-        const auto d = V::Or(V::Or(V::And(d0, p.Mask0), V::And(d1, p.Mask1)), V::And(d2, p.Mask2));
-        return V::Differ(d, d);
+        return V::Or(V::Or(V::And(d0, p.Mask0), V::And(d1, p.Mask1)), V::And(d2, p.Mask2));
     } else if constexpr (V::shorterBlocks == 2) {
         const auto v = p.Value0;
         const auto d01 = V::Or(V::Xor(V::Load(b), v), V::Xor(V::Load(b + w), v));
         const auto d23 = V::Or(V::Xor(V::Load(b + 2 * w), v), V::Xor(V::Load(b + 3 * w), v));
-        return V::Differ(V::Or(d01, d23), p.Mask0);
+        return V::Or(d01, d23);
     } else {
         const auto v = p.Value0;
         const auto d01 = V::Or(V::Xor(V::Load(b), v), V::Xor(V::Load(b + w), v));
         const auto d23 = V::Or(V::Xor(V::Load(b + 2 * w), v), V::Xor(V::Load(b + 3 * w), v));
         const auto d45 = V::Or(V::Xor(V::Load(b + 4 * w), v), V::Xor(V::Load(b + 5 * w), v));
         const auto d67 = V::Or(V::Xor(V::Load(b + 6 * w), v), V::Xor(V::Load(b + 7 * w), v));
-        return V::Differ(V::Or(V::Or(d01, d23), V::Or(d45, d67)), p.Mask0);
+        return V::Or(V::Or(d01, d23), V::Or(d45, d67));
     }
+}
+
+// Whether a difference has a bit that counts: with one phase the mask is
+// applied here, with three it was applied to each phase.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE bool Differs(typename V::Vector d, const TPatternVectors<V, three>& p) {
+    if constexpr (three)
+        return V::Differ(d, d);
+    else
+        return V::Differ(d, p.Mask0);
+}
+
+// Whether any byte of the block at b differs.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE bool BlockDiffers(const std::uint8_t* b, const TPatternVectors<V, three>& p) {
+    return Differs(BlockDifference(b, p), p);
 }
 
 // The bytes that differ in the vector at offset `at` of the span. With one
@@ -126,21 +142,59 @@ ORVANE_VECTOR_INLINE std::size_t PastLastDifferingNear(const std::uint8_t* first
     return d ? from + V::PastLastIn(d) : from;
 }
 
+// Which blocks of a span ask for bytes ahead, and how far: each block that
+// starts before offset Until, for the byte Distance after its start.
+struct TReadAhead {
+    std::size_t Distance = 0, Until = 0;
+};
+
+// Within the span itself, up to ReadAheadBytes before its end: what lies
+// beyond may be bytes that nobody reads.
+inline TReadAhead WithinSpan(std::size_t bytes) {
+    return bytes > ReadAheadBytes ? TReadAhead{ReadAheadBytes, bytes - ReadAheadBytes}
+                                  : TReadAhead{};
+}
+
+// In the same part of the row so many rows on that the rows' parts read in
+// between hold about ReadAheadBytes, where the band has that row: rows read
+// in parts (`read` bytes of each) are not one stream in memory, and the
+// processor's prefetching starts anew on each part.
+inline TReadAhead RowsOn(std::size_t r, std::size_t rows, std::size_t stride, std::size_t read,
+                         std::size_t partBytes) {
+    const std::size_t rowsOn = read == 0 ? rows : (ReadAheadBytes + read - 1) / read;
+    return r + rowsOn < rows ? TReadAhead{rowsOn * stride, partBytes} : TReadAhead{};
+}
+
 // The first block from b on (blocks up to lastBlock) that differs, or the
-// first one past lastBlock. The hints stop ReadAheadBytes before the span's
-// end: what lies beyond it may be bytes that nobody reads.
+// first one past lastBlock; first is the span's start.
 template <class V, bool three>
-ORVANE_VECTOR_INLINE const std::uint8_t* FirstBlockDiffering(const std::uint8_t* b,
-                                                             const std::uint8_t* lastBlock,
-                                                             const TPatternVectors<V, three>& p) {
+ORVANE_VECTOR_INLINE const std::uint8_t*
+FirstBlockDiffering(const std::uint8_t* first, const std::uint8_t* b, const std::uint8_t* lastBlock,
+                    TReadAhead ahead, const TPatternVectors<V, three>& p) {
     constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
     // The word path's blocks are short and its own instructions bound it: a
     // hint for each would cost more than it brings.
-    constexpr bool hinted = block >= 96;
-    if (hinted && b <= lastBlock && std::size_t(lastBlock - b) > ReadAheadBytes) {
-        for (const std::uint8_t* const lastHinted = lastBlock - ReadAheadBytes; b <= lastHinted;
-             b += block) {
-            __builtin_prefetch(b + ReadAheadBytes, 0, 1);
+    // Reading more than the cache holds, a test and a branch for each block
+    // took about 14 % longer natively than one for every 16; a row that
+    // differs early pays for a long run, read again block by block. So the
+    // hinted blocks are tested four at a time, and those of a run that
+    // differs (again, from the cache) and the last hinted ones one by one.
+    if constexpr (block >= 96) {
+        constexpr std::size_t run = 4 * block;
+        const std::size_t blocksEnd = std::size_t(lastBlock - first) + 1;
+        const std::uint8_t* const hintedEnd =
+            first + (ahead.Until < blocksEnd ? ahead.Until : blocksEnd);
+        for (; b < hintedEnd && std::size_t(hintedEnd - b) >= run; b += run) {
+            auto d = BlockDifference(b, p);
+            __builtin_prefetch(b + ahead.Distance, 0, 1);
+            for (std::size_t k = block; k < run; k += block) {
+                d = V::Or(d, BlockDifference(b + k, p));
+                __builtin_prefetch(b + k + ahead.Distance, 0, 1);
+            }
+            if (Differs(d, p)) break;
+        }
+        for (; b < hintedEnd; b += block) {
+            __builtin_prefetch(b + ahead.Distance, 0, 1);
             if (BlockDiffers(b, p)) return b;
         }
     }
@@ -150,12 +204,13 @@ ORVANE_VECTOR_INLINE const std::uint8_t* FirstBlockDiffering(const std::uint8_t*
 
 template <class V, bool three>
 ORVANE_VECTOR_INLINE std::size_t FirstDifferingWith(const std::uint8_t* first, std::size_t bytes,
-                                                    const TBlockPattern& pattern) {
+                                                    const TBlockPattern& pattern,
+                                                    TReadAhead ahead) {
     const auto p = LoadPattern<V, three>(pattern);
     constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
     if (bytes < block) return FirstDifferingNear(first, 0, bytes, pattern, p);
     const std::uint8_t* const lastBlock = first + (bytes - block);
-    const std::uint8_t* const b = FirstBlockDiffering(first, lastBlock, p);
+    const std::uint8_t* const b = FirstBlockDiffering(first, first, lastBlock, ahead, p);
     const std::size_t from = std::size_t(b - first);
     if (b <= lastBlock) return FirstDifferingNear(first, from, from + block, pattern, p);
     if (from == bytes || !BlockDiffers(lastBlock, p)) return bytes;
@@ -167,7 +222,8 @@ ORVANE_VECTOR_INLINE std::size_t FirstDifferingWith(const std::uint8_t* first, s
 // that differ are searched from their own end as they come.
 template <class V, bool three>
 ORVANE_VECTOR_INLINE std::size_t PastLastDifferingWith(const std::uint8_t* first, std::size_t bytes,
-                                                       const TBlockPattern& pattern) {
+                                                       const TBlockPattern& pattern,
+                                                       TReadAhead ahead) {
     const auto p = LoadPattern<V, three>(pattern);
     constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
     if (bytes < block) return PastLastDifferingNear(first, 0, bytes, pattern, p);
@@ -175,7 +231,7 @@ ORVANE_VECTOR_INLINE std::size_t PastLastDifferingWith(const std::uint8_t* first
     const std::uint8_t* b = first;
     std::size_t past = 0;
     for (;;) {
-        b = FirstBlockDiffering(b, lastBlock, p);
+        b = FirstBlockDiffering(first, b, lastBlock, ahead, p);
         if (b > lastBlock) break;
         const std::size_t from = std::size_t(b - first);
         past = PastLastDifferingNear(first, from, from + block, pattern, p);
@@ -197,9 +253,12 @@ ORVANE_VECTOR_INLINE void WidenContentWith(const std::uint8_t* row, std::size_t 
                                            std::size_t& past, const TBlockPattern& pattern) {
     std::size_t f = first, p = past;
     for (std::size_t r = 0; r < rows; ++r, row += stride) {
-        const std::size_t at = FirstDifferingWith<V, three>(row, f, pattern);
+        const std::size_t read = f + (rowBytes - p);
+        const std::size_t at =
+            FirstDifferingWith<V, three>(row, f, pattern, RowsOn(r, rows, stride, read, f));
         if (at < f) f = at - at % pixelBytes;
-        const std::size_t end = PastLastDifferingWith<V, three>(row + p, rowBytes - p, pattern);
+        const std::size_t end = PastLastDifferingWith<V, three>(
+            row + p, rowBytes - p, pattern, RowsOn(r, rows, stride, read, rowBytes - p));
         if (end) p += (end + pixelBytes - 1) / pixelBytes * pixelBytes;
     }
     first = f;
@@ -221,7 +280,10 @@ ORVANE_VECTOR_INLINE std::size_t RowWithDifferenceWith(const std::uint8_t* row, 
     std::size_t found = first ? rows : 0;
     for (std::size_t r = 0; r < rows;) {
         const std::size_t bytes = joined ? (rows - r) * rowBytes : rowBytes;
-        const std::size_t at = FirstDifferingWith<V, three>(row + r * stride, bytes, pattern);
+        const TReadAhead ahead =
+            joined ? WithinSpan(bytes) : RowsOn(r, rows, stride, rowBytes, rowBytes);
+        const std::size_t at =
+            FirstDifferingWith<V, three>(row + r * stride, bytes, pattern, ahead);
         if (at == bytes) {
             if (joined) break;
             ++r;
@@ -257,13 +319,15 @@ ORVANE_VECTOR_INLINE void WidenContentIn(const std::uint8_t* row, std::size_t st
 template <class V>
 ORVANE_VECTOR_INLINE std::size_t FirstDifferingIn(const std::uint8_t* first, std::size_t bytes,
                                                   const TBlockPattern& pattern) {
-    return pattern.Phases == 3 ? FirstDifferingWith<V, true>(first, bytes, pattern)
-                               : FirstDifferingWith<V, false>(first, bytes, pattern);
+    const TReadAhead ahead = WithinSpan(bytes);
+    return pattern.Phases == 3 ? FirstDifferingWith<V, true>(first, bytes, pattern, ahead)
+                               : FirstDifferingWith<V, false>(first, bytes, pattern, ahead);
 }
 
 template <class V>
 ORVANE_VECTOR_INLINE std::size_t PastLastDifferingIn(const std::uint8_t* first, std::size_t bytes,
                                                      const TBlockPattern& pattern) {
-    return pattern.Phases == 3 ? PastLastDifferingWith<V, true>(first, bytes, pattern)
-                               : PastLastDifferingWith<V, false>(first, bytes, pattern);
+    const TReadAhead ahead = WithinSpan(bytes);
+    return pattern.Phases == 3 ? PastLastDifferingWith<V, true>(first, bytes, pattern, ahead)
+                               : PastLastDifferingWith<V, false>(first, bytes, pattern, ahead);
 }

@@ -150,6 +150,33 @@ TEST_P(TrimAgainstLiteral, GivesTheSamePicture) {
     }
 }
 
+// Pictures large enough that the searches ask for bytes ahead: along whole
+// rows, and in the parts of later rows beside the content (the parts of a
+// few hundred rows hold 32 KiB), with content that narrows row by row. A
+// width of 4n + 1 pads 24-bit rows, whose rows are then searched one by one.
+TEST_P(TrimAgainstLiteral, GivesTheSamePictureWhereTheSearchesReadAhead) {
+    const TPixelFormat& format = std::get<0>(GetParam()).Format;
+    const TVectorPath path = std::get<1>(GetParam());
+    if (!VectorPathRuns(path)) GTEST_SKIP() << "the processor does not run this path";
+    const TPaintValues paint = PaintValuesFor(format);
+    if (format.BitCount < 8 || paint.Others.empty())
+        GTEST_SKIP() << "these searches are of whole-byte pixels";
+    const TVectorPathForTests chosen(path);
+    std::mt19937 random(11);
+    for (const auto& [width, height] : {std::pair{600, 700}, {601, 500}}) {
+        TBitmap image = RandomImage(format, width, height, paint.Reference, random);
+        // A diagonal of dots from the upper left, then one far right, low.
+        for (int i = 0; i < 200; ++i)
+            SetRaw(image, 150 + i, 120 + i, paint.Others[random() % paint.Others.size()]);
+        SetRaw(image, width - 40, height - 90, paint.Others[0]);
+        TBitmap expected = image;
+        LiteralTrimBlankMargins(expected);
+        const TBitmap result = Trimmed(image);
+        ASSERT_EQ(SizeOf(result), SizeOf(expected)) << width;
+        ASSERT_EQ(Colors(result), Colors(expected)) << width;
+    }
+}
+
 std::string FormatAndPathName(const testing::TestParamInfo<TFormatAndPath>& info) {
     return std::get<0>(info.param).Name + "_" + VectorPathName(std::get<1>(info.param));
 }

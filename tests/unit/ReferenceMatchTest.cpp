@@ -78,7 +78,8 @@ TEST_P(ReferenceMatchPath, FindsASingleDifferingPixelAtEveryPlace) {
 // A span longer than the distance a search asks for bytes ahead is read in
 // two loops, with hints and then without: a differing pixel is found from
 // both ends wherever it falls against the blocks at the change, and at the
-// span's ends. One pixel in each byte near there (below 8 bits, each at
+// span's ends, and in each block of the first runs of blocks tested
+// together. One pixel in each byte near the change (below 8 bits, each at
 // another place in its byte).
 TEST_P(ReferenceMatchPath, FindsTheDifferingPixelOfASpanLongerThanItsReadAhead) {
     const TPixelFormat& format = std::get<0>(GetParam()).Format;
@@ -97,6 +98,8 @@ TEST_P(ReferenceMatchPath, FindsTheDifferingPixelOfASpanLongerThanItsReadAhead) 
     // The first block that is read without a hint starts at or before this.
     const int unhinted = bytes - block - int(ReadAheadBytes);
     std::vector<int> places = {0, width / 2, width - 1};
+    // In each block of the first runs of blocks that are tested together.
+    for (int b = 0; b < 8; ++b) places.push_back((b * block + block / 2) * 8 / bits);
     for (int byte = unhinted - 2 * block; byte < unhinted + block; ++byte) {
         const int bytePixels = std::max(1, 8 / bits);
         places.push_back(byte * 8 / bits + byte % bytePixels);
