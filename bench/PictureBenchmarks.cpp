@@ -188,7 +188,12 @@ void RegisterPictureBenchmarks() {
             ->DisplayAggregatesOnly();
     };
     scan("Copy/Picture", CopyPicture);
-    benchmark::RegisterBenchmark("Fill/Canvas", FillCanvas)->Unit(ms);
+    // Fresh canvases: each run pays page faults, which a slow spell of the
+    // machine makes several times dearer, so these too take medians.
+    const auto canvas = [ms](const char* name, void (*run)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, run)->Unit(ms)->Repetitions(5)->DisplayAggregatesOnly();
+    };
+    canvas("Fill/Canvas", FillCanvas);
     const std::pair<const char*, const TTrimPicture& (*)()> pictures[] = {
         {"Margins", MarginsPicture},
         {"Dot", DotPicture},
@@ -201,5 +206,5 @@ void RegisterPictureBenchmarks() {
              [picture](benchmark::State& state) { TrimPicture(state, picture()); });
     }
     benchmark::RegisterBenchmark("TrimLiteral/Small", TrimLiteralSmall)->Unit(ms);
-    benchmark::RegisterBenchmark("Centre/Canvas", CentreCanvas)->Unit(ms);
+    canvas("Centre/Canvas", CentreCanvas);
 }
