@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     for (const char* picture : {"Margins", "Dot", "Margins8", "Small"})
         PrintRatio(out, reporter, std::string("Trim/") + picture, std::string("Floor/") + picture,
                    "<= 1.15");
-    // Reading the whole picture alone takes 0.45 to 0.57 of a copy on a
+    // Reading the whole picture alone takes 0.41 to 0.56 of a copy on a
     // quiet machine, as the system's memcpy goes (Floor/Dot): a trim that
     // reads it all at its floor stays under 0.6 of one.
     for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8"})
