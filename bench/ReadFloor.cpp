@@ -11,6 +11,9 @@
 
 namespace {
 
+// The bytes each step of the vector loops reads, and asks one line ahead for.
+constexpr std::size_t stepBytes = 256;
+
 // The place ReadAheadBytes on in the stream of all the spans' bytes, moved
 // along as they are read: the floor asks for what it will read that much
 // later across the spans' ends, as the scans ask for the parts of later rows.
@@ -34,7 +37,7 @@ public:
     // Built for SSE, as the 32-bit build has the hint only there.
     __attribute__((target("sse2"), always_inline)) void HintAndStep() {
         if (FSpan != FEnd) __builtin_prefetch(FSpan->First + FAt, 0, 1);
-        Move(256);
+        Move(stepBytes);
     }
 #endif
 
@@ -47,7 +50,7 @@ private:
 using TSpanCount = std::size_t (*)(const std::uint8_t* first, std::size_t bytes, std::uint8_t byte,
                                    TReadAheadCursor& ahead);
 
-// 64-bit words, for the bytes after the last whole step of 256: 1 when one
+// 64-bit words, for the bytes after the last whole step: 1 when one
 // of them is not `byte`.
 std::size_t WordsDiffering(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte) {
     const std::uint64_t v = 0x0101010101010101u * byte;
@@ -72,14 +75,14 @@ std::size_t WordsDifferingAlong(const std::uint8_t* p, std::size_t bytes, std::u
 #if defined(__i386__) || defined(__x86_64__)
 
 // Each loop is a leaf that keeps its vectors in registers (the 32-bit Windows
-// stack is aligned to 4 bytes only). It reads 256 bytes a step and asks for
+// stack is aligned to 4 bytes only). It reads stepBytes a step and asks for
 // the line ReadAheadBytes on in the stream; what differs is gathered and
 // tested once every 4 KiB, without a branch: every byte is read, whatever it
 // holds.
 
 // The end of the steps up to the next test: 4 KiB on, or the last whole step.
 inline std::size_t ChunkEnd(std::size_t i, std::size_t bytes) {
-    return bytes - i >= 4096 ? i + 4096 : i + (bytes - i) / 256 * 256;
+    return bytes - i >= 4096 ? i + 4096 : i + (bytes - i) / stepBytes * stepBytes;
 }
 
 __attribute__((target("sse2"))) std::size_t ChunksDifferingSse2(const std::uint8_t* p,
@@ -88,9 +91,9 @@ __attribute__((target("sse2"))) std::size_t ChunksDifferingSse2(const std::uint8
                                                                 TReadAheadCursor& ahead) {
     const __m128i v = _mm_set1_epi8(char(byte));
     std::size_t i = 0, differing = 0;
-    while (bytes - i >= 256) {
+    while (bytes - i >= stepBytes) {
         __m128i differ = _mm_setzero_si128();
-        for (const std::size_t end = ChunkEnd(i, bytes); i < end; i += 256) {
+        for (const std::size_t end = ChunkEnd(i, bytes); i < end; i += stepBytes) {
             ahead.HintAndStep();
             const auto* q = reinterpret_cast<const __m128i*>(p + i);
             for (int k = 0; k < 16; k += 4)
@@ -113,9 +116,9 @@ __attribute__((target("avx2"))) std::size_t ChunksDifferingAvx2(const std::uint8
                                                                 TReadAheadCursor& ahead) {
     const __m256i v = _mm256_set1_epi8(char(byte));
     std::size_t i = 0, differing = 0;
-    while (bytes - i >= 256) {
+    while (bytes - i >= stepBytes) {
         __m256i differ = _mm256_setzero_si256();
-        for (const std::size_t end = ChunkEnd(i, bytes); i < end; i += 256) {
+        for (const std::size_t end = ChunkEnd(i, bytes); i < end; i += stepBytes) {
             ahead.HintAndStep();
             const auto* q = reinterpret_cast<const __m256i*>(p + i);
             for (int k = 0; k < 8; k += 4)
@@ -138,9 +141,9 @@ ChunksDifferingAvx512(const std::uint8_t* p, std::size_t bytes, std::uint8_t byt
                       TReadAheadCursor& ahead) {
     const __m512i v = _mm512_set1_epi8(char(byte));
     std::size_t i = 0, differing = 0;
-    while (bytes - i >= 256) {
+    while (bytes - i >= stepBytes) {
         __m512i differ = _mm512_setzero_si512();
-        for (const std::size_t end = ChunkEnd(i, bytes); i < end; i += 256) {
+        for (const std::size_t end = ChunkEnd(i, bytes); i < end; i += stepBytes) {
             ahead.HintAndStep();
             const std::uint8_t* q = p + i;
             differ = _mm512_or_si512(

@@ -143,7 +143,8 @@ ORVANE_VECTOR_INLINE std::size_t PastLastDifferingNear(const std::uint8_t* first
 }
 
 // Which blocks of a span ask for bytes ahead, and how far: each block that
-// starts before offset Until, for the byte Distance after its start.
+// starts before offset Until (past the span's end for all), for the byte
+// Distance after its start.
 struct TReadAhead {
     std::size_t Distance = 0, Until = 0;
 };
@@ -155,14 +156,13 @@ inline TReadAhead WithinSpan(std::size_t bytes) {
                                   : TReadAhead{};
 }
 
-// In the same part of the row so many rows on that the rows' parts read in
-// between hold about ReadAheadBytes, where the band has that row: rows read
-// in parts (`read` bytes of each) are not one stream in memory, and the
-// processor's prefetching starts anew on each part.
-inline TReadAhead RowsOn(std::size_t r, std::size_t rows, std::size_t stride, std::size_t read,
-                         std::size_t partBytes) {
+// In the same place of the row so many rows on that the rows' parts read in
+// between hold about ReadAheadBytes, for the whole span, where the band has
+// that row: rows read in parts (`read` bytes of each) are not one stream in
+// memory, and the processor's prefetching starts anew on each part.
+inline TReadAhead RowsOn(std::size_t r, std::size_t rows, std::size_t stride, std::size_t read) {
     const std::size_t rowsOn = read == 0 ? rows : (ReadAheadBytes + read - 1) / read;
-    return r + rowsOn < rows ? TReadAhead{rowsOn * stride, partBytes} : TReadAhead{};
+    return r + rowsOn < rows ? TReadAhead{rowsOn * stride, SIZE_MAX} : TReadAhead{};
 }
 
 // The first block from b on (blocks up to lastBlock) that differs, or the
@@ -173,12 +173,12 @@ FirstBlockDiffering(const std::uint8_t* first, const std::uint8_t* b, const std:
                     TReadAhead ahead, const TPatternVectors<V, three>& p) {
     constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
     // The word path's blocks are short and its own instructions bound it: a
-    // hint for each would cost more than it brings.
-    // Reading more than the cache holds, a test and a branch for each block
-    // took about 14 % longer natively than one for every 16; a row that
-    // differs early pays for a long run, read again block by block. So the
-    // hinted blocks are tested four at a time, and those of a run that
-    // differs (again, from the cache) and the last hinted ones one by one.
+    // hint for each would cost more than it brings. Reading more than the
+    // cache holds, a test and a branch for each block took about 14 % longer
+    // natively than one for every 16; a row that differs early pays for a
+    // long run, read again block by block. So the hinted blocks are tested
+    // four at a time, and those of a run that differs (again, from the
+    // cache) and the last hinted ones one by one.
     if constexpr (block >= 96) {
         constexpr std::size_t run = 4 * block;
         const std::size_t blocksEnd = std::size_t(lastBlock - first) + 1;
@@ -253,12 +253,11 @@ ORVANE_VECTOR_INLINE void WidenContentWith(const std::uint8_t* row, std::size_t 
                                            std::size_t& past, const TBlockPattern& pattern) {
     std::size_t f = first, p = past;
     for (std::size_t r = 0; r < rows; ++r, row += stride) {
-        const std::size_t read = f + (rowBytes - p);
-        const std::size_t at =
-            FirstDifferingWith<V, three>(row, f, pattern, RowsOn(r, rows, stride, read, f));
+        const TReadAhead ahead = RowsOn(r, rows, stride, f + (rowBytes - p));
+        const std::size_t at = FirstDifferingWith<V, three>(row, f, pattern, ahead);
         if (at < f) f = at - at % pixelBytes;
-        const std::size_t end = PastLastDifferingWith<V, three>(
-            row + p, rowBytes - p, pattern, RowsOn(r, rows, stride, read, rowBytes - p));
+        const std::size_t end =
+            PastLastDifferingWith<V, three>(row + p, rowBytes - p, pattern, ahead);
         if (end) p += (end + pixelBytes - 1) / pixelBytes * pixelBytes;
     }
     first = f;
@@ -280,8 +279,7 @@ ORVANE_VECTOR_INLINE std::size_t RowWithDifferenceWith(const std::uint8_t* row, 
     std::size_t found = first ? rows : 0;
     for (std::size_t r = 0; r < rows;) {
         const std::size_t bytes = joined ? (rows - r) * rowBytes : rowBytes;
-        const TReadAhead ahead =
-            joined ? WithinSpan(bytes) : RowsOn(r, rows, stride, rowBytes, rowBytes);
+        const TReadAhead ahead = joined ? WithinSpan(bytes) : RowsOn(r, rows, stride, rowBytes);
         const std::size_t at =
             FirstDifferingWith<V, three>(row + r * stride, bytes, pattern, ahead);
         if (at == bytes) {

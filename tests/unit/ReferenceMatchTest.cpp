@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -48,16 +49,26 @@ TEST_P(ReferenceMatch, UniformRowsOfEveryValue) {
 // and an odd part of one wide, so that the place falls in a block, in a
 // single vector and in the overlapping last vector.
 using TFormatAndPath = std::tuple<TNamedFormat, TVectorPath>;
-class ReferenceMatchPath : public testing::TestWithParam<TFormatAndPath> {};
-
-TEST_P(ReferenceMatchPath, FindsASingleDifferingPixelAtEveryPlace) {
+// Each case runs with its path chosen and a match for the first value of
+// the margin colour; it is skipped where the processor lacks the path or
+// every value has that colour.
+class ReferenceMatchPath : public testing::TestWithParam<TFormatAndPath> {
+protected:
     const TPixelFormat& format = std::get<0>(GetParam()).Format;
     const TVectorPath path = std::get<1>(GetParam());
-    if (!VectorPathRuns(path)) GTEST_SKIP() << "the processor does not run this path";
     const TPaintValues paint = PaintValuesFor(format);
-    if (paint.Others.empty()) GTEST_SKIP() << "every value has the margin colour";
-    const TVectorPathForTests chosen(path);
-    const TReferenceMatch match(format, TPixelCodec(format).ColorOf(paint.Reference[0]));
+    std::optional<TVectorPathForTests> chosen;
+    std::optional<TReferenceMatch> match;
+
+    void SetUp() override {
+        if (!VectorPathRuns(path)) GTEST_SKIP() << "the processor does not run this path";
+        if (paint.Others.empty()) GTEST_SKIP() << "every value has the margin colour";
+        chosen.emplace(path);
+        match.emplace(format, TPixelCodec(format).ColorOf(paint.Reference[0]));
+    }
+};
+
+TEST_P(ReferenceMatchPath, FindsASingleDifferingPixelAtEveryPlace) {
     std::mt19937 random(5);
     const int blockPixels = BlockBytes(path, format.BitCount == 24 ? 3 : 1) * 8 / format.BitCount;
     const int width = 2 * blockPixels + blockPixels / 2 + 7;
@@ -68,10 +79,10 @@ TEST_P(ReferenceMatchPath, FindsASingleDifferingPixelAtEveryPlace) {
                           paint.Reference[random() % paint.Reference.size()]);
         WriteRawPixel(row.data(), at, format.BitCount,
                       paint.Others[random() % paint.Others.size()]);
-        ASSERT_EQ(match.FirstDiffering(row.data(), 0, width), at);
-        ASSERT_EQ(match.LastDiffering(row.data(), 0, width), at);
-        ASSERT_EQ(match.FirstDiffering(row.data(), at + 1, width), width);
-        ASSERT_EQ(match.LastDiffering(row.data(), 0, at), -1);
+        ASSERT_EQ(match->FirstDiffering(row.data(), 0, width), at);
+        ASSERT_EQ(match->LastDiffering(row.data(), 0, width), at);
+        ASSERT_EQ(match->FirstDiffering(row.data(), at + 1, width), width);
+        ASSERT_EQ(match->LastDiffering(row.data(), 0, at), -1);
     }
 }
 
@@ -82,13 +93,6 @@ TEST_P(ReferenceMatchPath, FindsASingleDifferingPixelAtEveryPlace) {
 // together. One pixel in each byte near the change (below 8 bits, each at
 // another place in its byte).
 TEST_P(ReferenceMatchPath, FindsTheDifferingPixelOfASpanLongerThanItsReadAhead) {
-    const TPixelFormat& format = std::get<0>(GetParam()).Format;
-    const TVectorPath path = std::get<1>(GetParam());
-    if (!VectorPathRuns(path)) GTEST_SKIP() << "the processor does not run this path";
-    const TPaintValues paint = PaintValuesFor(format);
-    if (paint.Others.empty()) GTEST_SKIP() << "every value has the margin colour";
-    const TVectorPathForTests chosen(path);
-    const TReferenceMatch match(format, TPixelCodec(format).ColorOf(paint.Reference[0]));
     const int bits = format.BitCount;
     const int block = BlockBytes(path, bits == 24 ? 3 : 1);
     const int bytes = int(ReadAheadBytes) + 3 * block + 2 * 12 + 3 * (bits == 24);
@@ -106,8 +110,8 @@ TEST_P(ReferenceMatchPath, FindsTheDifferingPixelOfASpanLongerThanItsReadAhead) 
     }
     for (const int at : places) {
         WriteRawPixel(row.data(), at, bits, paint.Others[0]);
-        ASSERT_EQ(match.FirstDiffering(row.data(), 0, width), at);
-        ASSERT_EQ(match.LastDiffering(row.data(), 0, width), at);
+        ASSERT_EQ(match->FirstDiffering(row.data(), 0, width), at);
+        ASSERT_EQ(match->LastDiffering(row.data(), 0, width), at);
         WriteRawPixel(row.data(), at, bits, paint.Reference[0]);
     }
 }
