@@ -1,15 +1,17 @@
 #include "ReadoutText.h"
 
-#include <charconv>
-
 std::string ElapsedText(std::uint32_t startTick, std::uint32_t nowTick) {
     const std::uint32_t ticks = nowTick - startTick; // unsigned: a wrap still subtracts right
-    const double seconds = static_cast<double>(ticks) / 1000.0;
-    char number[32];
-    // At most 4294967.295 s: 15 significant digits never need an exponent.
-    const auto end =
-        std::to_chars(number, number + sizeof number, seconds, std::chars_format::general, 15).ptr;
-    return std::string(number, end) + "秒かかりました";
+    // Milliseconds are a decimal with three places, so the text is made from
+    // integers: exact, "." whatever the locale, and without the float printer
+    // that std::to_chars(double) links in (some 180 KB of the exe).
+    std::string text = std::to_string(ticks / 1000);
+    if (std::uint32_t fraction = ticks % 1000; fraction != 0) {
+        std::string places = std::to_string(1000 + fraction).substr(1); // "016" for 16 ms
+        places.erase(places.find_last_not_of('0') + 1);
+        text += '.' + places;
+    }
+    return text + "秒かかりました";
 }
 
 std::string SizeText(int height, int width) {

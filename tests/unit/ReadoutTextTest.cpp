@@ -18,9 +18,26 @@ TEST(ElapsedText, PlainDecimalWithoutTrailingZeros) {
                           {5, 1505, "1.5秒かかりました"},
                           {0, 2000, "2秒かかりました"},
                           {0, 1, "0.001秒かかりました"},
+                          {0, 100, "0.1秒かかりました"},
+                          {0, 10010, "10.01秒かかりました"},
                           {0xFFFFFFF0u, 0x10u, "0.032秒かかりました"}, // the tick counter wrapped
                           {0, 0xFFFFFFFFu, "4294967.295秒かかりました"}})
         EXPECT_EQ(ElapsedText(c.Start, c.Now), c.Text) << c.Start << " " << c.Now;
+}
+
+// The readout is what printf's %g gives the seconds (in the C locale), for
+// every count of milliseconds of the first minute and for a spread up to the
+// largest.
+TEST(ElapsedText, MatchesPrintfOfTheSeconds) {
+    auto expected = [](std::uint32_t ticks) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.15g", ticks / 1000.0);
+        return std::string(number) + "秒かかりました";
+    };
+    for (std::uint32_t ticks = 0; ticks <= 60000; ++ticks)
+        ASSERT_EQ(ElapsedText(0, ticks), expected(ticks)) << ticks;
+    for (std::uint32_t ticks = 60000; ticks < 0xFFFFFFFFu - 999983u; ticks += 999983u)
+        ASSERT_EQ(ElapsedText(0, ticks), expected(ticks)) << ticks;
 }
 
 // The locale of the process until the end of the scope.
