@@ -104,7 +104,7 @@ namespace {
 
 // The file named on the command line, made full against the current folder
 // before anything can change that folder.
-std::optional<std::filesystem::path> FileNamedIn(const wchar_t* commandLine) {
+std::optional<std::wstring> FileNamedIn(const wchar_t* commandLine) {
     const auto file = FileArgument(SplitCommandLine(commandLine));
     if (!file) return std::nullopt;
     return FullPath(*file);
@@ -200,7 +200,7 @@ void TOrvanePreviewWindow::OpenBitmapClick(int) {
     if (path) OpenBitmapFile(*path);
 }
 
-void TOrvanePreviewWindow::OpenBitmapFile(const std::filesystem::path& path) {
+void TOrvanePreviewWindow::OpenBitmapFile(const std::wstring& path) {
     TBitmap temporary;
     const TWaitCursor waiting;
     temporary = LoadBitmapFile(path);

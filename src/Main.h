@@ -7,7 +7,6 @@
 #include <shellapi.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "image/Bitmap.h"
@@ -54,7 +53,7 @@ public:
     void ImportFromClipboard(bool silent);
     // Opens a bitmap file and shows it trimmed: the open command once a file
     // is chosen, a file dropped on the window, a file named at start-up.
-    void OpenBitmapFile(const std::filesystem::path& path);
+    void OpenBitmapFile(const std::wstring& path);
     // Trims a copy of source (left as it is) and shows it with both readouts.
     void TrimMargins(const TBitmap& source);
     // The picture's size into status panel 1, height first.

@@ -2,19 +2,19 @@
 // platform's (Win32 for the program, POSIX for the native tests).
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "base/FileName.h"
 #include "base/Streams.h"
 
 // The path as the user's messages show it, in UTF-8.
-std::string PathText(const std::filesystem::path& path);
+std::string PathText(const TFileName& path);
 
 // Opens an existing file for reading, letting others read it meanwhile but not
 // write it. Raises EFOpenError when it cannot be opened, and when the name is
 // no file on a disk (a directory, a device, a pipe).
-std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& path);
+std::unique_ptr<TInputStream> OpenFileForReading(const TFileName& path);
 
 // Writes a file so that a failure never costs the file that was there: the
 // bytes go to a new file in the same folder, which takes the target's place
@@ -27,7 +27,7 @@ std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& pa
 class TReplacingFile : public TOutputStream {
 public:
     // Raises EFCreateError when the new file cannot be made.
-    explicit TReplacingFile(const std::filesystem::path& target);
+    explicit TReplacingFile(const TFileName& target);
     ~TReplacingFile() override;
     TReplacingFile(const TReplacingFile&) = delete;
     TReplacingFile& operator=(const TReplacingFile&) = delete;

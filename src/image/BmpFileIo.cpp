@@ -3,12 +3,12 @@
 #include "base/FileStreams.h"
 #include "image/BmpStreamIo.h"
 
-TBitmap LoadBitmapFile(const std::filesystem::path& path) {
+TBitmap LoadBitmapFile(const TFileName& path) {
     const auto in = OpenFileForReading(path);
     return ReadBitmap(*in);
 }
 
-void SaveBitmapFile(const TBitmap& image, const std::filesystem::path& path) {
+void SaveBitmapFile(const TBitmap& image, const TFileName& path) {
     TReplacingFile file(path);
     try {
         WriteBitmap(image, file);

@@ -2,14 +2,13 @@
 // streams.
 #pragma once
 
-#include <filesystem>
-
+#include "base/FileName.h"
 #include "image/Bitmap.h"
 
 // Reads the whole file, allowing others to read it meanwhile. Raises
 // EFOpenError when it cannot be opened, and what ReadBitmap raises.
-TBitmap LoadBitmapFile(const std::filesystem::path& path);
+TBitmap LoadBitmapFile(const TFileName& path);
 
 // Writes the image into the file, which it replaces only once every byte is
 // written: a failure leaves the file that was there.
-void SaveBitmapFile(const TBitmap& image, const std::filesystem::path& path);
+void SaveBitmapFile(const TBitmap& image, const TFileName& path);

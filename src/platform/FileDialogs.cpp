@@ -55,7 +55,7 @@ TFileDialogOptions SaveDialogOptions() {
     return {true, SystemFilter(bitmapFilter), L"bmp", commonFlags | OFN_OVERWRITEPROMPT};
 }
 
-std::optional<std::filesystem::path> RunFileDialog(HWND owner, const TFileDialogOptions& options) {
+std::optional<std::wstring> RunFileDialog(HWND owner, const TFileDialogOptions& options) {
     std::vector<wchar_t> name(32768, L'\0'); // room for a long path
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
@@ -70,5 +70,5 @@ std::optional<std::filesystem::path> RunFileDialog(HWND owner, const TFileDialog
     dialog.lpfnHook = PlaceDialog;
     const BOOL chosen = options.Save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
     if (!chosen) return std::nullopt;
-    return std::filesystem::path(name.data());
+    return std::wstring(name.data());
 }

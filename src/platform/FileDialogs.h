@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,4 +23,4 @@ TFileDialogOptions OpenDialogOptions();
 TFileDialogOptions SaveDialogOptions();
 
 // The full path chosen, or nothing when the user cancels or the dialog fails.
-std::optional<std::filesystem::path> RunFileDialog(HWND owner, const TFileDialogOptions& options);
+std::optional<std::wstring> RunFileDialog(HWND owner, const TFileDialogOptions& options);

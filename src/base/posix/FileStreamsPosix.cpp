@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -11,8 +12,8 @@
 #include "base/Errors.h"
 #include "base/Owned.h"
 
-std::string PathText(const std::filesystem::path& path) {
-    return path.string();
+std::string PathText(const TFileName& path) {
+    return path;
 }
 
 namespace {
@@ -49,7 +50,7 @@ private:
     std::uint64_t FSize;
 };
 
-mode_t NewFileMode(const std::filesystem::path& target) {
+mode_t NewFileMode(const std::string& target) {
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0) return existing.st_mode & 07777;
     const mode_t mask = ::umask(0);
@@ -59,7 +60,7 @@ mode_t NewFileMode(const std::filesystem::path& target) {
 
 } // namespace
 
-std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& path) {
+std::unique_ptr<TInputStream> OpenFileForReading(const TFileName& path) {
     TFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -69,17 +70,17 @@ std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& pa
 }
 
 struct TReplacingFile::TImpl {
-    std::filesystem::path Target;
-    std::filesystem::path Temporary;
+    std::string Target;
+    std::string Temporary;
     TFileDescriptor File;
     bool Ended = false;
 };
 
-TReplacingFile::TReplacingFile(const std::filesystem::path& target)
-    : FImpl(std::make_unique<TImpl>()) {
+TReplacingFile::TReplacingFile(const TFileName& target) : FImpl(std::make_unique<TImpl>()) {
     FImpl->Target = target;
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const std::filesystem::path given = target;
+    const std::filesystem::path folder = given.has_parent_path() ? given.parent_path() : ".";
+    std::string pattern = (folder / ("." + given.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());

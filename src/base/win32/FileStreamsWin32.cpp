@@ -12,8 +12,8 @@
 #include "base/win32/LongPath.h"
 #include "base/win32/WideText.h"
 
-std::string PathText(const std::filesystem::path& path) {
-    return Narrow(path.native());
+std::string PathText(const TFileName& path) {
+    return Narrow(path);
 }
 
 namespace {
@@ -47,7 +47,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& path) {
+std::unique_ptr<TInputStream> OpenFileForReading(const TFileName& path) {
     TFileHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
                                  nullptr));
@@ -67,9 +67,8 @@ struct TReplacingFile::TImpl {
     std::unique_ptr<TSaveStrategy> Save;
 };
 
-TReplacingFile::TReplacingFile(const std::filesystem::path& target)
-    : FImpl(std::make_unique<TImpl>()) {
-    FImpl->Save = ChooseSave(SystemPath(target), target.native(), FImpl->Budget);
+TReplacingFile::TReplacingFile(const TFileName& target) : FImpl(std::make_unique<TImpl>()) {
+    FImpl->Save = ChooseSave(SystemPath(target), target, FImpl->Budget);
 }
 
 TReplacingFile::~TReplacingFile() = default;

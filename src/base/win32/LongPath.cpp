@@ -27,8 +27,7 @@ bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
 
 } // namespace
 
-std::wstring SystemPath(const std::filesystem::path& path) {
-    const std::wstring& given = path.native();
+std::wstring SystemPath(const TFileName& given) {
     if (StartsWith(given, L"\\\\?\\")) return given;
     const std::wstring full = FullPath(given);
     if (full.size() < longFormFrom) return full;

@@ -3,9 +3,10 @@
 // path is made absolute and normal first.
 #pragma once
 
-#include <filesystem>
 #include <string>
+
+#include "base/FileName.h"
 
 // The absolute form of path, in the long-path form when it is long enough to
 // need it (or a name derived from it by a short suffix would).
-std::wstring SystemPath(const std::filesystem::path& path);
+std::wstring SystemPath(const TFileName& path);
