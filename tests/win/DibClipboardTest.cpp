@@ -119,8 +119,8 @@ TEST_F(DibClipboard, WhatProgramsPlaceIsTaken) {
 }
 
 // A block that holds less than its header claims, or a header no bitmap
-// has: with V the error, at start-up the same error over an empty window,
-// and never a picture made of what lies past the block.
+// has: with V the error, at start-up the same error before the window opens
+// (empty), and never a picture made of what lies past the block.
 TEST_F(DibClipboard, ADibThatClaimsMoreThanItsBlockHoldsIsUnsupported) {
     const TBytes good = PackedDib(Framed(Direct(24), 60, 40));
     TBytes headerAlone(good.begin(), good.begin() + 40);
@@ -154,18 +154,24 @@ TEST_F(DibClipboard, ADibThatClaimsMoreThanItsBlockHoldsIsUnsupported) {
         EXPECT_TRUE(KeptTheBefore());
         EXPECT_TRUE(Answers());
     }
-    // At start-up the error display says it, and the window opens empty.
+    // At start-up the error display says it while the window is not yet
+    // shown, and then the window opens empty.
     CloseWindow();
     PutOnClipboard({{CF_DIB, headerAlone}});
     Window = std::make_unique<TOrvanePreviewWindow>();
+    bool windowShownWithTheBox = true;
     const auto boxes = WatchBoxes(
         [&] {
             Window->StartUp(L"orvane");
             Application.ProcessMessages();
         },
-        [](HWND box) { PostMessageW(box, WM_COMMAND, IDOK, 0); });
+        [&](HWND box) {
+            windowShownWithTheBox = IsWindowVisible(Window->Handle()) != FALSE;
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Text, "未対応のクリップボード データです.");
+    EXPECT_FALSE(windowShownWithTheBox);
     EXPECT_TRUE(IsWindowVisible(Window->Handle()));
     EXPECT_FALSE(Window->ShowImage().HasPicture());
     EXPECT_TRUE(Answers());
