@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "image/BmpStreamIo.h"
 #include "image/ByteOrder.h"
+#include "image/InfoHeader.h"
 #include "image/PixelCodec.h"
 #include "image/RleDecoder.h"
 
@@ -80,7 +81,7 @@ struct TInfoHeader {
     int Rows() const { return Height < 0 ? -Height : Height; }
 };
 
-constexpr std::uint32_t coreHeaderSize = 12, infoHeaderSize = 40, os2V2HeaderSize = 64;
+constexpr std::uint32_t coreHeaderSize = 12;
 constexpr std::size_t largestHeaderRead = 124; // the fields of the largest header we know
 
 TInfoHeader ReadInfoHeader(TByteReader& r) {
@@ -97,9 +98,7 @@ TInfoHeader ReadInfoHeader(TByteReader& r) {
         h.BitCount = Le16(field + 10);
         return h;
     }
-    // Below 40 the fields we need are missing; the 64-byte OS/2 2 header
-    // means other things by the fields past 40.
-    if (h.Size < infoHeaderSize || h.Size == os2V2HeaderSize) throw EInvalidGraphic();
+    if (!IsReadableHeaderSize(h.Size)) throw EInvalidGraphic();
     if (h.Size - 4 > r.Remaining()) throw EReadError();
     const std::size_t kept = std::min<std::size_t>(h.Size, largestHeaderRead);
     r.ReadExact(field + 4, kept - 4);
@@ -114,34 +113,19 @@ TInfoHeader ReadInfoHeader(TByteReader& r) {
     h.YPelsPerMeter = LeInt32(field + 28);
     h.ClrUsed = Le32(field + 32);
     h.ClrImportant = Le32(field + 36);
-    if (h.Size >= 52) {
+    if (MasksInHeader(h.Size)) {
         h.MasksInHeader = true;
         h.Masks = {Le32(field + 40), Le32(field + 44), Le32(field + 48)};
     }
     return h;
 }
 
-bool CompressionFitsBitCount(std::uint32_t compression, int bitCount) {
-    switch (compression) {
-    case 0:
-        return true;
-    case 1:
-        return bitCount == 8;
-    case 2:
-        return bitCount == 4;
-    case 3:
-        return bitCount == 16 || bitCount == 32;
-    default:
-        return false;
-    }
+TInfoHeaderFields FieldsOf(const TInfoHeader& h) {
+    return {h.Size, h.Width, h.Height, h.Planes, h.BitCount, h.Compression, h.ClrUsed};
 }
 
 void Validate(const TInfoHeader& h) {
-    const bool valid = h.Planes == 1 && IsSupportedBitCount(h.BitCount) &&
-                       CompressionFitsBitCount(h.Compression, h.BitCount) && h.Width > 0 &&
-                       h.Height != 0 && h.Height != INT32_MIN && h.ClrUsed <= 256 &&
-                       !(h.RunLength() && h.Height < 0);
-    if (!valid) throw EInvalidGraphic();
+    if (!DescribesABitmap(FieldsOf(h))) throw EInvalidGraphic();
 }
 
 // Where the colour table and the pixels are, and how many entries there are.
@@ -160,7 +144,7 @@ TLayout LayoutOf(const TInfoHeader& h, std::uint32_t dataOffset, std::uint64_t t
                  std::uint64_t fileSize) {
     TLayout layout;
     layout.EntrySize = h.Core ? 3 : 4;
-    layout.Entries = h.ClrUsed != 0 ? h.ClrUsed : h.BitCount <= 8 ? 1u << h.BitCount : 0;
+    layout.Entries = TableEntries(FieldsOf(h));
     layout.EntriesRead = layout.Entries;
     layout.PixelStart = tableStart + std::uint64_t{layout.Entries} * layout.EntrySize;
     if (dataOffset < fileSize && dataOffset >= tableStart) {
@@ -269,9 +253,7 @@ TBitmap ReadBitmap(TInputStream& in, const TBmpReadLimits& limits) {
         r.ReadExact(masks, sizeof masks);
         h.Masks = {Le32(masks), Le32(masks + 4), Le32(masks + 8)};
     }
-    // The system refuses bit fields that leave out a channel.
-    if (h.Compression == 3 && (h.Masks.Red == 0 || h.Masks.Green == 0 || h.Masks.Blue == 0))
-        throw EInvalidGraphic();
+    if (h.Compression == 3 && !MasksHaveEveryChannel(h.Masks)) throw EInvalidGraphic();
     const TLayout layout = LayoutOf(h, dataOffset, r.Position(), r.Size());
     std::vector<TRgbQuad> table = ReadColorTable(r, layout);
     if (h.RunLength()) return ReadRunLength(r, h, table, layout.PixelStart, limits);

@@ -7,13 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// Whether the block holds all that its header claims within size bytes:
-// the header (12-byte core, 40, 52, 56, 108 or 124 bytes), the three masks
-// after a 40-byte header of bit-fields, the colour table (the header's count
-// or the depth's full table, at most that, at most 256), every row (each a
-// multiple of 4 bytes, as many as the height says, top-down or bottom-up; a
-// run-length picture's own byte count), and a version 5 header's colour
-// profile. A header the system would have to guess at is refused too: a side
-// of 0 or less, planes other than 1, a depth or compression no bitmap has
-// (run-length pictures only bottom-up, bit-fields only at 16 and 32 bits).
+// Whether the header describes a bitmap, by the rules every bitmap header
+// follows (InfoHeader.h), and the block holds all that it claims within size
+// bytes: the header, the three masks after a header of bit-fields too short
+// to hold them, the colour table (every entry the header counts), every row
+// (each a multiple of 4 bytes, as many as the height says; a run-length
+// picture's own byte count, which it must give), and a version 5 header's
+// colour profile.
 bool DibFitsItsBlock(const std::uint8_t* bytes, std::size_t size);

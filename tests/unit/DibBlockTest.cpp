@@ -48,6 +48,13 @@ TBytes Block(const TDib& dib, std::size_t size) {
             put(112, dib.ProfileData);
             put(116, dib.ProfileSize);
         }
+        if (dib.Compression == 3) { // 5-bit masks at 40: after a 40-byte header, else in it
+            out.resize(std::max<std::size_t>(out.size(), 52));
+            for (int k = 0; k < 3; ++k) {
+                const std::uint32_t mask = 0x1Fu << (10 - 5 * k);
+                for (int i = 0; i < 4; ++i) out[40 + 4 * k + i] = std::uint8_t(mask >> (8 * i));
+            }
+        }
     }
     out.resize(std::max(out.size(), size));
     out.resize(size);
@@ -78,6 +85,8 @@ TEST(DibBlock, TakesEveryRealLayoutAtItsExactSize) {
         {"24 bits, 5 wide", {40, 5, 3, 1, 24}, 40 + 16 * 3},
         {"32 bits", {40, 60, 40, 1, 32}, 40 + 240 * 40},
         {"24 bits, an optimal palette of 2", {40, 4, 3, 1, 24, 0, 0, 2}, 40 + 2 * 4 + 12 * 3},
+        {"4 bits with a table of 17", {40, 9, 2, 1, 4, 0, 0, 17}, 40 + 17 * 4 + 8 * 2},
+        {"a header of 66 bytes", {66, 4, 3, 1, 24}, 66 + 12 * 3},
         {"top-down", {40, 4, -3, 1, 24}, 40 + 12 * 3},
         {"top-down 8 bits", {40, 5, -3, 1, 8}, 40 + 256 * 4 + 8 * 3},
         {"a screenshot's size", {40, 1280, 1024, 1, 32}, 40 + 5120 * 1024},
@@ -106,42 +115,18 @@ TEST(DibBlock, TakesEveryRealLayoutAtItsExactSize) {
     }
 }
 
-// Headers that lie in one field, in a block larger than any of them claims.
-TEST(DibBlock, RefusesAHeaderThatLiesInAnyField) {
+// What the block must say besides the header's rules (those, with the file
+// reader's, are in InfoHeaderTest.cpp), in a block larger than any claims.
+TEST(DibBlock, RefusesWhatOnlyABlockCanLeaveUnsaid) {
     const std::size_t plenty = 1 << 16;
     struct TLie {
         const char* Name;
         TDib Dib;
     };
     const TLie lies[] = {
-        {"no width", {40, 0, 3}},
-        {"a negative width", {40, -4, 3}},
-        {"no height", {40, 4, 0}},
-        {"the most negative height", {40, 4, INT32_MIN}},
-        {"no planes", {40, 4, 3, 0}},
-        {"two planes", {40, 4, 3, 2}},
-        {"no depth", {40, 4, 3, 1, 0}},
-        {"2 bits", {40, 4, 3, 1, 2}},
-        {"48 bits", {40, 4, 3, 1, 48}},
-        {"a JPEG", {40, 4, 3, 1, 24, 4, 100}},
-        {"a PNG", {40, 4, 3, 1, 24, 5, 100}},
-        {"bit-fields with alpha", {40, 4, 3, 1, 32, 6}},
-        {"bit-fields of 24 bits", {40, 4, 3, 1, 24, 3}},
-        {"bit-fields of 8 bits", {40, 4, 3, 1, 8, 3}},
-        {"run-length of 8 bits at 4 bits", {40, 4, 3, 1, 4, 1, 30}},
-        {"run-length of 4 bits at 8 bits", {40, 4, 3, 1, 8, 2, 30}},
-        {"run-length top-down", {40, 4, -3, 1, 8, 1, 30}},
         {"run-length with no byte count", {40, 4, 3, 1, 8, 1, 0}},
-        {"17 colours of 4 bits", {40, 4, 3, 1, 4, 0, 0, 17}},
-        {"257 colours of 8 bits", {40, 4, 3, 1, 8, 0, 0, 257}},
-        {"300 colours of 24 bits", {40, 4, 3, 1, 24, 0, 0, 300}},
         {"a header of 0 bytes", {0}},
-        {"a header of 64 bytes", {64}},
-        {"a header of 41 bytes", {41}},
         {"a header larger than its block", {0x10000000}},
-        {"a core header of 16 bits", {12, 4, 3, 1, 16}},
-        {"a core header without planes", {12, 4, 3, 0, 24}},
-        {"a core header of no width", {12, 0, 3, 1, 24}},
     };
     for (const TLie& lie : lies) EXPECT_FALSE(Fits(lie.Dib, plenty)) << lie.Name;
 }
