@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ClipboardChoice.h"
 #include "FileArgument.h"
 #include "MainMenu.h"
 #include "ReadoutText.h"
@@ -139,24 +140,58 @@ void TOrvanePreviewWindow::StartUp(const wchar_t* commandLine) {
     }
 }
 
+namespace {
+
+TClipboardOffer OfferNow() {
+    TClipboardOffer offer;
+    offer.Bitmap = ClipboardHasFormat(CF_BITMAP);
+    offer.BitmapFromX = offer.Bitmap && ClipboardIsFromX();
+    offer.Png = ClipboardHasFormat(PngClipboardFormat());
+    return offer;
+}
+
+// A clipboard caught while another program changes it offers nothing for a
+// moment: that is looked at once more, once the other program is done.
+TClipboardOffer LookAtClipboard() {
+    const DWORD changes = ClipboardChanges();
+    const TClipboardOffer offer = OfferNow();
+    if (offer.Bitmap || offer.Png) return offer;
+    const bool wasOpen = WaitWhileClipboardIsOpen(500);
+    if (!wasOpen && ClipboardChanges() == changes) return offer;
+    return OfferNow();
+}
+
+} // namespace
+
 // A bitmap comes first; without one, a PNG (what a screenshot on a Linux
-// desktop gives under Wine). A PNG that cannot be decoded is no picture to
-// the silent look at start-up, as text would be, and an error on request.
+// desktop gives under Wine). See ClipboardChoice.h for which is taken and
+// what is said when none is.
 void TOrvanePreviewWindow::ImportFromClipboard(bool silent) {
-    TBitmap temporary;
-    if (ClipboardHasFormat(CF_BITMAP)) {
-        const TWaitCursor waiting;
+    const TClipboardOffer offer = LookAtClipboard();
+    std::optional<TBitmap> temporary;
+    const TWaitCursor waiting;
+    switch (ClipboardRoad(offer)) {
+    case TClipboardRoad::Bitmap:
         temporary = ReadClipboardBitmap(Handle());
-        TrimMargins(temporary);
-    } else if (ClipboardHasFormat(PngClipboardFormat())) {
-        const TWaitCursor waiting;
-        std::optional<TBitmap> png = ReadClipboardPng(Handle());
-        if (!png && silent) return;
-        if (!png) throw UnsupportedClipboardData();
-        temporary = std::move(*png);
-        TrimMargins(temporary);
-    } else if (!silent) {
+        break;
+    case TClipboardRoad::Png:
+        temporary = ReadClipboardPng(Handle());
+        break;
+    case TClipboardRoad::None:
+        break;
+    }
+    if (temporary) {
+        TrimMargins(*temporary);
+        return;
+    }
+    switch (AnswerWithoutPicture(offer, silent)) {
+    case TNoPictureAnswer::Unsupported:
+        throw UnsupportedClipboardData();
+    case TNoPictureAnswer::Alert:
         ShowAlert("クリップボードにビットマップがありません。", TAlertKind::Error, 0);
+        break;
+    case TNoPictureAnswer::Nothing:
+        break;
     }
 }
 

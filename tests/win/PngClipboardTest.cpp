@@ -49,7 +49,17 @@ protected:
         return WatchBoxes([&] { ShowCreatedWindow(); },
                           [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); });
     }
+    // The texts of the boxes that V brings up.
+    std::vector<std::string> BoxesOfV() {
+        std::vector<std::string> texts;
+        for (const TSeenBox& box : WatchBoxes([&] { Window->RecheckClipboardClick(); },
+                                              [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); }))
+            texts.push_back(box.Text);
+        return texts;
+    }
 };
+
+const std::vector<std::string> noBitmap{"クリップボードにビットマップがありません。"};
 
 const std::regex elapsed("[0-9]+(\\.[0-9]+)?秒かかりました");
 
@@ -107,8 +117,9 @@ TEST_F(PngClipboard, ABitmapComesBeforeAPng) {
     EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), RgbColor(1, 2, 3));
 }
 
-// Data under the name "PNG" that is no PNG the system decodes: nothing at
-// start-up, as with text; with V the error, and the picture shown stays.
+// Data under the name "PNG" that is no PNG the system decodes, with no bitmap
+// beside it: nothing at start-up, as with text; with V the alert of a
+// clipboard without a bitmap, and the picture shown stays.
 TEST_F(PngClipboard, APngThatCannotBeDecodedIsSilentAtStartUpAndAnErrorWithV) {
     const TBytes good = FramedPng(3, {255, 255, 255, 255}, {255, 0, 0, 255}, {0, 0, 0, 255});
     TBytes badCrc = good;
@@ -132,8 +143,7 @@ TEST_F(PngClipboard, APngThatCannotBeDecodedIsSilentAtStartUpAndAnErrorWithV) {
 
         Window->TrimMargins(TTestPicture(3, 2).Dot(0, 0, RgbColor(9, 9, 9)));
         const std::string before0 = Panel(0), before1 = Panel(1);
-        EXPECT_EQ(ErrorOf([&] { Window->RecheckClipboardClick(); }),
-                  "未対応のクリップボード データです");
+        EXPECT_EQ(BoxesOfV(), noBitmap);
         EXPECT_EQ(Window->ShowImage().Width(), 3);
         EXPECT_EQ(Panel(0), before0);
         EXPECT_EQ(Panel(1), before1);
@@ -155,7 +165,7 @@ TBytes RowsOf41(std::size_t rowBytes, int rows) {
 // Headers that claim a picture the program would refuse anyway: one whose
 // size wraps in 32 bits (the decoder's buffer then is a few bytes, its rows
 // are not), and bombs that no 32-bit process holds beside the decoder's
-// copy. None reaches the decoder: silent at start-up, the error with V; the
+// copy. None reaches the decoder: silent at start-up, the alert with V; the
 // window is up and answers, and the picture shown stays.
 TEST_F(PngClipboard, APngThatClaimsAPictureTheProgramRefusesNeverReachesTheDecoder) {
     const std::pair<const char*, TBytes> cases[] = {
@@ -176,8 +186,7 @@ TEST_F(PngClipboard, APngThatClaimsAPictureTheProgramRefusesNeverReachesTheDecod
 
         Window->TrimMargins(TTestPicture(3, 2).Dot(0, 0, RgbColor(9, 9, 9)));
         const std::string before0 = Panel(0);
-        EXPECT_EQ(ErrorOf([&] { Window->RecheckClipboardClick(); }),
-                  "未対応のクリップボード データです");
+        EXPECT_EQ(BoxesOfV(), noBitmap);
         EXPECT_EQ(Window->ShowImage().Width(), 3);
         EXPECT_EQ(Panel(0), before0);
         EXPECT_TRUE(Answers());
