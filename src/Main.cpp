@@ -104,11 +104,11 @@ void TOrvanePreviewWindow::FormCreate() {
 namespace {
 
 // The file named on the command line, made full against the current folder
-// before anything can change that folder.
+// before anything can change that folder, and exactly the file named.
 std::optional<std::filesystem::path> FileNamedIn(const wchar_t* commandLine) {
     const auto file = FileArgument(SplitCommandLine(commandLine));
     if (!file) return std::nullopt;
-    return FullPath(*file);
+    return ExactFilePath(*file);
 }
 
 } // namespace
@@ -243,9 +243,10 @@ void TOrvanePreviewWindow::OpenBitmapFile(const std::filesystem::path& path) {
 }
 
 // One picture is shown at a time: the first file of a drop is opened, the
-// others are ignored. While a box of ours has the window disabled, the
-// window takes no drop, as it takes no other input. The drop is given back
-// before the file is read.
+// others are ignored, and the file opened is exactly the one the drop
+// names. While a box of ours has the window disabled, the window takes no
+// drop, as it takes no other input. The drop is given back before the file
+// is read.
 void TOrvanePreviewWindow::FilesDropped(HDROP drop) {
     std::optional<std::wstring> first;
     {
@@ -253,7 +254,7 @@ void TOrvanePreviewWindow::FilesDropped(HDROP drop) {
         if (!IsWindowEnabled(Handle())) return;
         first = dropped.First();
     }
-    if (first) OpenBitmapFile(*first);
+    if (first) OpenBitmapFile(ExactFilePath(*first));
 }
 
 // A picture counts as shown as soon as the view holds one, even an empty one.
