@@ -192,6 +192,11 @@ TEST_F(ClipboardOwners, AnOwnerThatNeverRendersHoldsNothingUpLongerThanTheBound)
         }
 
         EXPECT_FALSE(OpenClipboard(nullptr)) << "the waiting read has the clipboard open";
+        if (c.Format == CF_DIB) { // another process cannot open it either
+            const TPasted pasted = PasteInAnotherProgram({}, 5000);
+            EXPECT_TRUE(pasted.Finished);
+            EXPECT_EQ(pasted.ExitCode, 1u);
+        }
         const auto again = steady_clock::now();
         EXPECT_EQ(ErrorOf([&] { Window->RecheckClipboardClick(); }),
                   "クリップボードを開くことができません");
