@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ClipboardChoice.h"
 #include "FileArgument.h"
 #include "MainMenu.h"
 #include "ReadoutText.h"
@@ -103,11 +104,11 @@ void TOrvanePreviewWindow::FormCreate() {
 namespace {
 
 // The file named on the command line, made full against the current folder
-// before anything can change that folder.
+// before anything can change that folder, and exactly the file named.
 std::optional<std::wstring> FileNamedIn(const wchar_t* commandLine) {
     const auto file = FileArgument(SplitCommandLine(commandLine));
     if (!file) return std::nullopt;
-    return FullPath(*file);
+    return ExactFilePath(*file);
 }
 
 } // namespace
@@ -139,24 +140,58 @@ void TOrvanePreviewWindow::StartUp(const wchar_t* commandLine) {
     }
 }
 
+namespace {
+
+TClipboardOffer OfferNow() {
+    TClipboardOffer offer;
+    offer.Bitmap = ClipboardHasFormat(CF_BITMAP);
+    offer.BitmapFromX = offer.Bitmap && ClipboardIsFromX();
+    offer.Png = ClipboardHasFormat(PngClipboardFormat());
+    return offer;
+}
+
+// A clipboard caught while another program changes it offers nothing for a
+// moment: that is looked at once more, once the other program is done.
+TClipboardOffer LookAtClipboard() {
+    const DWORD changes = ClipboardChanges();
+    const TClipboardOffer offer = OfferNow();
+    if (offer.Bitmap || offer.Png) return offer;
+    const bool wasOpen = WaitWhileClipboardIsOpen(500);
+    if (!wasOpen && ClipboardChanges() == changes) return offer;
+    return OfferNow();
+}
+
+} // namespace
+
 // A bitmap comes first; without one, a PNG (what a screenshot on a Linux
-// desktop gives under Wine). A PNG that cannot be decoded is no picture to
-// the silent look at start-up, as text would be, and an error on request.
+// desktop gives under Wine). See ClipboardChoice.h for which is taken and
+// what is said when none is.
 void TOrvanePreviewWindow::ImportFromClipboard(bool silent) {
-    TBitmap temporary;
-    if (ClipboardHasFormat(CF_BITMAP)) {
-        const TWaitCursor waiting;
+    const TClipboardOffer offer = LookAtClipboard();
+    std::optional<TBitmap> temporary;
+    const TWaitCursor waiting;
+    switch (ClipboardRoad(offer)) {
+    case TClipboardRoad::Bitmap:
         temporary = ReadClipboardBitmap(Handle());
-        TrimMargins(temporary);
-    } else if (ClipboardHasFormat(PngClipboardFormat())) {
-        const TWaitCursor waiting;
-        std::optional<TBitmap> png = ReadClipboardPng(Handle());
-        if (!png && silent) return;
-        if (!png) throw UnsupportedClipboardData();
-        temporary = std::move(*png);
-        TrimMargins(temporary);
-    } else if (!silent) {
+        break;
+    case TClipboardRoad::Png:
+        temporary = ReadClipboardPng(Handle());
+        break;
+    case TClipboardRoad::None:
+        break;
+    }
+    if (temporary) {
+        TrimMargins(*temporary);
+        return;
+    }
+    switch (AnswerWithoutPicture(offer, silent)) {
+    case TNoPictureAnswer::Unsupported:
+        throw UnsupportedClipboardData();
+    case TNoPictureAnswer::Alert:
         ShowAlert("クリップボードにビットマップがありません。", TAlertKind::Error, 0);
+        break;
+    case TNoPictureAnswer::Nothing:
+        break;
     }
 }
 
@@ -208,9 +243,10 @@ void TOrvanePreviewWindow::OpenBitmapFile(const std::wstring& path) {
 }
 
 // One picture is shown at a time: the first file of a drop is opened, the
-// others are ignored. While a box of ours has the window disabled, the
-// window takes no drop, as it takes no other input. The drop is given back
-// before the file is read.
+// others are ignored, and the file opened is exactly the one the drop
+// names. While a box of ours has the window disabled, the window takes no
+// drop, as it takes no other input. The drop is given back before the file
+// is read.
 void TOrvanePreviewWindow::FilesDropped(HDROP drop) {
     std::optional<std::wstring> first;
     {
@@ -218,7 +254,7 @@ void TOrvanePreviewWindow::FilesDropped(HDROP drop) {
         if (!IsWindowEnabled(Handle())) return;
         first = dropped.First();
     }
-    if (first) OpenBitmapFile(*first);
+    if (first) OpenBitmapFile(ExactFilePath(*first));
 }
 
 // A picture counts as shown as soon as the view holds one, even an empty one.

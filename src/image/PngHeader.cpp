@@ -82,3 +82,30 @@ bool IsTakeablePng(const TPngHeader& header) {
     return decoderCopy <= std::uint64_t{std::numeric_limits<std::int32_t>::max()} &&
            decoderCopy + ownCopy <= TPixelStore::largestStore;
 }
+
+std::optional<std::uint32_t> PaletteEntries(const std::uint8_t* bytes, std::size_t size) {
+    std::size_t at = headerEnd;
+    while (at <= size && size - at >= 12) {
+        const std::uint64_t length = Be32(bytes + at);
+        const std::uint8_t* type = bytes + at + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0) return std::nullopt;
+        if (length > size - at - 12) return std::nullopt;
+        if (std::memcmp(type, "PLTE", 4) == 0) {
+            if (length == 0 || length % 3 != 0 || length > 256 * 3) return std::nullopt;
+            return static_cast<std::uint32_t>(length / 3);
+        }
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return std::nullopt;
+}
+
+bool IndicesWithin(const std::uint8_t* row, std::uint32_t width, std::uint8_t depth,
+                   std::uint32_t entries) {
+    if (entries >= (std::uint32_t{1} << depth)) return true;
+    const unsigned perByte = 8 / depth, mask = (1u << depth) - 1;
+    for (std::uint32_t x = 0; x < width; ++x) {
+        const unsigned shift = 8 - depth * (x % perByte + 1);
+        if (((row[x / perByte] >> shift) & mask) >= entries) return false;
+    }
+    return true;
+}

@@ -34,3 +34,16 @@ std::uint64_t DecoderCopyBytes(const TPngHeader& header);
 // one block whose size a 32-bit signed count holds, and it fits beside the
 // program's own 32-bit copy within what a 32-bit process can hold.
 bool IsTakeablePng(const TPngHeader& header);
+
+// The number of entries of the palette (PLTE) among the chunks before the
+// first pixel chunk: a whole one of 1 to 256 entries, of 3 bytes each.
+// Nothing when there is none there, or it is cut off or of another length.
+std::optional<std::uint32_t> PaletteEntries(const std::uint8_t* bytes, std::size_t size);
+
+// Whether every index in a row of width palette indices, packed at depth 1,
+// 2, 4 or 8 bits (the first in the highest bits, as a PNG row holds them),
+// points into a palette of entries. An index past the palette makes the
+// file an error by the PNG standard; a decoder that takes it anyway reads
+// whatever lies past its palette.
+bool IndicesWithin(const std::uint8_t* row, std::uint32_t width, std::uint8_t depth,
+                   std::uint32_t entries);

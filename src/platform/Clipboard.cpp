@@ -1,10 +1,18 @@
 #include "platform/Clipboard.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/Errors.h"
 #include "image/DibBlock.h"
+#include "platform/AnsweringWait.h"
+#include "platform/AnsweringWork.h"
+#include "platform/ComApartment.h"
 #include "platform/GdiBitmap.h"
 #include "platform/GdiHandles.h"
 #include "platform/PngDecoder.h"
@@ -15,10 +23,34 @@ EClipboardError CannotOpen() {
     return EClipboardError("クリップボードを開くことができません");
 }
 
+// Reads that have the clipboard open on a thread of their own, counted so
+// that nothing else of ours opens it meanwhile: a window that has the
+// clipboard open may open it again, so the system would let a second read
+// wait on the same owner, or a copy empty the clipboard under the first.
+std::atomic<int> readsOpen{0};
+
+// The clipboard open for a read on its own thread.
+class TReadSession {
+public:
+    explicit TReadSession(HWND owner) {
+        FSession.emplace(owner);
+        ++readsOpen;
+    }
+    ~TReadSession() {
+        FSession.reset(); // closed before it stops counting
+        --readsOpen;
+    }
+    TReadSession(const TReadSession&) = delete;
+    TReadSession& operator=(const TReadSession&) = delete;
+
+private:
+    std::optional<TClipboardSession> FSession;
+};
+
 } // namespace
 
 TClipboardSession::TClipboardSession(HWND owner) {
-    if (!OpenClipboard(owner)) throw CannotOpen();
+    if (readsOpen > 0 || !OpenClipboard(owner)) throw CannotOpen();
 }
 
 TClipboardSession::~TClipboardSession() {
@@ -62,14 +94,46 @@ bool DibsHoldWhatTheyClaim() {
 
 } // namespace
 
+bool ClipboardIsFromX() {
+    const HWND owner = GetClipboardOwner();
+    wchar_t name[64] = {};
+    return owner && GetClassNameW(owner, name, 64) > 0 &&
+           std::wstring_view(name) == L"__wine_clipboard_manager";
+}
+
+DWORD ClipboardChanges() {
+    return GetClipboardSequenceNumber();
+}
+
+bool WaitWhileClipboardIsOpen(DWORD milliseconds) {
+    if (!GetOpenClipboardWindow()) return false;
+    const ULONGLONG start = GetTickCount64();
+    while (GetOpenClipboardWindow() && GetTickCount64() - start < milliseconds) PauseAnswering(10);
+    return true;
+}
+
+namespace {
+
+// Runs the read on a thread of its own; an owner that has not answered
+// within the bound is a clipboard that hands out nothing.
+void ReadAnswering(std::function<void()> read) {
+    if (!RunAnswering(std::move(read), ClipboardOwnerWait)) throw UnsupportedClipboardData();
+}
+
+} // namespace
+
 TBitmap ReadClipboardBitmap(HWND owner) {
-    const TClipboardSession session(owner);
-    if (!DibsHoldWhatTheyClaim()) throw UnsupportedClipboardData();
-    // Both handles stay the clipboard's: never freed here.
-    const auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
-    if (!bitmap) throw UnsupportedClipboardData();
-    const auto palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
-    return BitmapFromHandle(bitmap, palette);
+    auto image = std::make_shared<TBitmap>();
+    ReadAnswering([owner, image] {
+        const TReadSession session(owner);
+        if (!DibsHoldWhatTheyClaim()) throw UnsupportedClipboardData();
+        // Both handles stay the clipboard's: never freed here.
+        const auto bitmap = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
+        if (!bitmap) throw UnsupportedClipboardData();
+        const auto palette = static_cast<HPALETTE>(GetClipboardData(CF_PALETTE));
+        *image = BitmapFromHandle(bitmap, palette);
+    });
+    return std::move(*image);
 }
 
 UINT PngClipboardFormat() {
@@ -82,7 +146,7 @@ namespace {
 // The bytes of the clipboard's data in a format, copied out; none when it
 // hands out none. The data itself stays the clipboard's.
 std::vector<std::uint8_t> ClipboardBytes(HWND owner, UINT format) {
-    const TClipboardSession session(owner);
+    const TReadSession session(owner);
     const TGlobalLock data(GetClipboardData(format));
     const auto* first = static_cast<const std::uint8_t*>(data.get());
     return first ? std::vector<std::uint8_t>(first, first + data.size())
@@ -91,10 +155,21 @@ std::vector<std::uint8_t> ClipboardBytes(HWND owner, UINT format) {
 
 } // namespace
 
+// The decoder's work is done on the reading thread too: a picture of
+// hundreds of megabytes takes seconds.
 std::optional<TBitmap> ReadClipboardPng(HWND owner) {
-    const std::vector<std::uint8_t> bytes = ClipboardBytes(owner, PngClipboardFormat());
-    if (bytes.empty()) return std::nullopt;
-    return DecodePng(bytes.data(), bytes.size());
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+    const UINT format = PngClipboardFormat();
+    ReadAnswering([owner, format, bytes] { *bytes = ClipboardBytes(owner, format); });
+    if (bytes->empty()) return std::nullopt;
+    auto image = std::make_shared<std::optional<TBitmap>>();
+    RunAnswering(
+        [bytes, image] {
+            const TComApartment com; // the imaging component's, on this thread
+            *image = DecodePng(bytes->data(), bytes->size());
+        },
+        INFINITE);
+    return std::move(*image);
 }
 
 void WriteClipboardBitmap(HWND owner, const TBitmap& image) {

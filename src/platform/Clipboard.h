@@ -8,6 +8,11 @@
 #include "base/Errors.h"
 #include "image/Bitmap.h"
 
+// How long a read waits for the clipboard's owner to hand out what it
+// announced (a program that renders its data only when asked may never
+// answer; Windows itself gives up after 30 s, Wine never does).
+constexpr DWORD ClipboardOwnerWait = 10000;
+
 // The clipboard held open by one window, closed again on every path.
 class TClipboardSession {
 public:
@@ -25,11 +30,30 @@ public:
 // Whether the clipboard offers a format; the clipboard is not opened for it.
 bool ClipboardHasFormat(UINT format);
 
+// Whether the clipboard's data is what Wine's bridge to the X clipboard
+// made of an X program's selection: its owner is the bridge's window.
+bool ClipboardIsFromX();
+
+// Counts every change of the clipboard (GetClipboardSequenceNumber).
+DWORD ClipboardChanges();
+
+// Whether another thread has the clipboard open now; if so, waits up to the
+// milliseconds, answering, until it has closed it.
+bool WaitWhileClipboardIsOpen(DWORD milliseconds);
+
 // A copy of the clipboard's bitmap (CF_BITMAP, read through CF_PALETTE when
 // there is one). The clipboard's own bitmap is only read. Raises
 // EClipboardError when the clipboard cannot be opened or hands out no bitmap,
-// and when the bitmap would be made from a DIB (CF_DIB, CF_DIBV5) that
-// another program placed and whose block holds less than its header claims.
+// when its owner has not handed one out within ClipboardOwnerWait, and when
+// the bitmap would be made from a DIB (CF_DIB, CF_DIBV5) that another program
+// placed and whose block holds less than its header claims.
+//
+// The clipboard is read on a thread of its own while this one waits,
+// painting its windows and answering sent messages but taking no input. An
+// owner that never renders keeps that thread inside the system's call, and
+// with it the clipboard open, until the owner renders or ends (Windows ends
+// the call after 30 s): meanwhile other programs, and this one, cannot open
+// the clipboard, though they still see what it offers.
 TBitmap ReadClipboardBitmap(HWND owner);
 
 // What the clipboard says when it does not hand out a picture it announced.
@@ -41,8 +65,10 @@ UINT PngClipboardFormat();
 
 // The clipboard's PNG picture (PngClipboardFormat), transparent pixels laid
 // over white; nothing when the data is no PNG that the system decodes or the
-// clipboard hands out none. The clipboard is closed again before decoding.
-// Raises EClipboardError when the clipboard cannot be opened.
+// clipboard hands out none. Read as ReadClipboardBitmap reads, and decoded
+// on that thread too, once the clipboard is closed, as long as it takes.
+// Raises EClipboardError when the clipboard cannot be opened, or its owner
+// has not handed the data out within ClipboardOwnerWait.
 std::optional<TBitmap> ReadClipboardPng(HWND owner);
 
 // Empties the clipboard, with owner as its owner, and places a device bitmap

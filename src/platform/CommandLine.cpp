@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "base/Errors.h"
+#include "base/ExactPath.h"
 #include "base/Owned.h"
 
 namespace {
@@ -23,12 +24,20 @@ std::vector<std::wstring> SplitCommandLine(const wchar_t* line) {
     return {arguments.get(), arguments.get() + count};
 }
 
-std::wstring FullPath(const std::wstring& path) {
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return path;
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return path;
-    full.resize(length);
-    return full;
+namespace {
+
+std::wstring CurrentFolder() {
+    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    if (needed == 0) return {};
+    std::wstring folder(needed, L'\0');
+    const DWORD length = GetCurrentDirectoryW(needed, folder.data());
+    if (length == 0 || length >= needed) return {};
+    folder.resize(length);
+    return folder;
+}
+
+} // namespace
+
+std::wstring ExactFilePath(const std::wstring& name) {
+    return ExactPath(name, CurrentFolder()).value_or(name);
 }

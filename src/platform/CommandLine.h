@@ -8,7 +8,8 @@
 // before quotes), the program's own name first.
 std::vector<std::wstring> SplitCommandLine(const wchar_t* line);
 
-// The path made absolute against the current folder, as the system
-// resolves it now; a path the system cannot resolve stays as it is, so that
-// opening it names it as it was given.
-std::wstring FullPath(const std::wstring& path);
+// The file a name given from outside the program (an argument, a drop)
+// names, made absolute against the current folder with every name in it
+// kept as given (base/ExactPath.h); a name that is no path stays as it is,
+// so that opening it names it as it was given.
+std::wstring ExactFilePath(const std::wstring& name);

@@ -45,6 +45,15 @@ offer() { # type, file
   pids+=($!)
   sleep 0.5
 }
+# The X clipboard holding one picture in several types at once, as an image
+# editor offers it: each type answered with its own file.
+offer_types() { # type=file...
+  [ -z "${clipboard:-}" ] || kill "$clipboard" 2>/dev/null || true
+  /usr/bin/python3 "$here/tests/e2e/x-offer.py" "$@" >/dev/null 2>&1 &
+  clipboard=$!
+  pids+=($!)
+  sleep 0.5
+}
 offer_text() { # text
   [ -z "${clipboard:-}" ] || kill "$clipboard" 2>/dev/null || true
   printf '%s' "$1" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
@@ -54,12 +63,15 @@ offer_text() { # text
 }
 
 # The BMP suite's picture (its top-left pixel red) at left, top in 260 x 170
-# of white margins, alone on the clipboard; expected.png is the picture as
-# the window must show it trimmed.
+# of white margins, alone on the clipboard as an image editor places it
+# (image/png beside image/bmp; Wine's bitmap of an X program's image/bmp is
+# never taken); expected.png is the picture as the window must show it
+# trimmed.
 offer_picture_in_margins() { # suite folder, left, top
   convert "$1/g/rgb24.bmp" expected.png
   convert -size 260x170 xc:white "$1/g/rgb24.bmp" -geometry "+$2+$3" -composite BMP3:margins.bmp
-  offer image/bmp margins.bmp
+  convert margins.bmp PNG24:margins.png
+  offer_types image/png=margins.png image/bmp=margins.bmp
 }
 
 # Starts the program from a folder with the clipboard as it is and waits for

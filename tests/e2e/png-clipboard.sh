@@ -3,7 +3,8 @@
 # on a Linux desktop leaves it (Wine offers it as "PNG", with no bitmap):
 # opaque, transparent and broken, each at start-up and with V. The picture
 # must appear trimmed and 1:1, transparent pixels over white; a broken one
-# is silent at start-up and brings up the error display on V.
+# is silent at start-up and brings up the alert of a clipboard without a
+# bitmap on V.
 # Arguments: orvane.exe, clipboard_peek.exe (another program that pastes a
 # bitmap), the BMP suite folder, a folder for the files made.
 set -euo pipefail
@@ -47,7 +48,7 @@ offer image/png opaque.png
 at=$(press_v_until window_shows opaque-expected.png) || fail "V: the opaque PNG is not shown (see $work/window.png)"
 echo "V, opaque: at $at"
 
-# V with a broken PNG: the error display, closed with Enter; the picture stays.
+# V with a broken PNG: the alert, closed with Enter; the picture stays.
 offer image/png broken.png
 press_v_until error_display_shown || fail "V with a broken PNG brought no error display"
 import -window root broken-v.png

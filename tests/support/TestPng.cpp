@@ -79,3 +79,35 @@ std::vector<std::uint8_t> PngFile(int width, int height, int channels,
     return PngFileClaiming(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 8,
                            std::uint8_t(channels == 4 ? 6 : 2), raw);
 }
+
+std::vector<std::uint8_t> PalettePngFile(int width, int height, std::uint8_t depth,
+                                         const std::vector<std::uint8_t>& palette,
+                                         const std::vector<std::uint8_t>& opacity,
+                                         const std::vector<std::uint8_t>& indices) {
+    TBytes raw;
+    const int perByte = 8 / depth;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < width; x += perByte) {
+            std::uint8_t packed = 0;
+            for (int k = 0; k < perByte; ++k) {
+                const int at = x + k;
+                const std::uint8_t index =
+                    at < width ? indices[static_cast<std::size_t>(y * width + at)] : 0;
+                packed = std::uint8_t(packed | index << (8 - depth * (k + 1)));
+            }
+            raw.push_back(packed);
+        }
+    }
+    TBytes file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    TBytes header;
+    PutBigEndian(header, static_cast<std::uint32_t>(width));
+    PutBigEndian(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {depth, 3, 0, 0, 0});
+    PutChunk(file, "IHDR", header);
+    PutChunk(file, "PLTE", palette);
+    if (!opacity.empty()) PutChunk(file, "tRNS", opacity);
+    PutChunk(file, "IDAT", Stored(raw));
+    PutChunk(file, "IEND", {});
+    return file;
+}

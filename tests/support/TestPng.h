@@ -16,3 +16,11 @@ std::vector<std::uint8_t> PngFile(int width, int height, int channels,
 std::vector<std::uint8_t> PngFileClaiming(std::uint32_t width, std::uint32_t height,
                                           std::uint8_t depth, std::uint8_t colorType,
                                           const std::vector<std::uint8_t>& rows);
+
+// A palette picture: depth 1, 2, 4 or 8 bits per index, the palette's
+// entries as red, green, blue, the opacity of the first entries (tRNS) when
+// given, and one index for each pixel, rows from the top.
+std::vector<std::uint8_t> PalettePngFile(int width, int height, std::uint8_t depth,
+                                         const std::vector<std::uint8_t>& palette,
+                                         const std::vector<std::uint8_t>& opacity,
+                                         const std::vector<std::uint8_t>& indices);

@@ -145,4 +145,53 @@ TEST(PngHeader, TakesOnlyPicturesThatFitBesideTheDecodersCopy) {
     EXPECT_EQ(DecoderCopyBytes(wide), 7u * 4 * 3);
 }
 
+// The palette's size as the chunks before the pixels give it, whatever
+// chunks come first; none where a palette picture would be an error.
+TEST(PngHeader, FindsThePalettesEntriesBeforeThePixels) {
+    const TBytes palette{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const TBytes file = PalettePngFile(2, 1, 8, palette, {}, {0, 2});
+    EXPECT_EQ(PaletteEntries(file.data(), file.size()), 3u);
+    const TBytes withOpacity = PalettePngFile(2, 1, 8, palette, {0}, {0, 2});
+    EXPECT_EQ(PaletteEntries(withOpacity.data(), withOpacity.size()), 3u);
+    const TBytes full = PalettePngFile(1, 1, 8, TBytes(768, 7), {}, {255});
+    EXPECT_EQ(PaletteEntries(full.data(), full.size()), 256u);
+
+    const auto entries = [](TBytes bytes) { return PaletteEntries(bytes.data(), bytes.size()); };
+    // PLTE starts at byte 33: its length, then its type.
+    TBytes noPalette = PngFileClaiming(2, 1, 8, 3, {0, 0, 0});
+    TBytes notWhole = file, tooLong = file, cut = file;
+    PutBigEndian(notWhole, 33, 8);
+    PutBigEndian(tooLong, 33, 257 * 3);
+    cut.resize(33 + 8 + 4);
+    for (const auto& [name, bytes] :
+         {std::pair{"no palette before the pixels", noPalette},
+          {"not whole entries", notWhole},
+          {"more than 256 entries", tooLong},
+          {"cut off", cut},
+          {"no chunk after the header", TBytes(file.begin(), file.begin() + 33)}})
+        EXPECT_EQ(entries(bytes), std::nullopt) << name;
+}
+
+TEST(PngHeader, FindsAnIndexPastThePaletteAtEveryDepth) {
+    struct TCase {
+        std::uint8_t Depth;
+        TBytes Row;
+        std::uint32_t Width, Entries;
+        bool Within;
+    };
+    const TCase cases[] = {
+        {8, {0, 1, 2}, 3, 3, true},     {8, {0, 3, 1}, 3, 3, false},
+        {8, {255}, 1, 256, true},       {4, {0x12, 0x30}, 3, 4, true},
+        {4, {0x12, 0x40}, 3, 4, false}, // the third index, in the high half
+        {4, {0x12, 0x3F}, 3, 4, true},  // the padding past the row is not looked at
+        {2, {0b00011011}, 4, 4, true},  {2, {0b00011011}, 4, 3, false}, // the last of four
+        {2, {0b00010011}, 3, 2, true}, // only the first three count
+        {1, {0b01000000}, 2, 2, true},  {1, {0b01000000}, 2, 1, false},
+        {1, {0b00000001}, 7, 1, true},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(IndicesWithin(c.Row.data(), c.Width, c.Depth, c.Entries), c.Within)
+            << int(c.Depth) << "-bit, " << c.Entries << " entries, width " << c.Width;
+}
+
 } // namespace

@@ -208,6 +208,54 @@ std::vector<TNotAFile> NamesThatAreNoFile(const std::wstring& pipe) {
     };
 }
 
+// Files whose names Win32's path rules rewrite (a name's trailing dots and
+// spaces dropped, device names such as CON taken for the device), each with
+// a picture of its own, beside a file of the name that the rewriting makes;
+// made and removed in the long form, which takes every name as it stands.
+class TRewrittenNames {
+public:
+    struct TFile {
+        std::wstring Name;
+        int Width; // the width of its picture, trimmed; each its own
+    };
+    explicit TRewrittenNames(const fs::path& folder) : FFolder(folder) {
+        int width = 4;
+        for (const TFile& file : Files()) {
+            SaveAs(file.Name, width);
+            FWidths.push_back(width++);
+        }
+        SaveAs(L"x.bmp", 30);
+        SaveAs(L"y.bmp", 31);
+    }
+    ~TRewrittenNames() {
+        for (const TFile& file : Files()) DeleteFileW(LongForm(file.Name).c_str());
+        DeleteFileW(LongForm(L"x.bmp").c_str());
+        DeleteFileW(LongForm(L"y.bmp").c_str());
+    }
+    TRewrittenNames(const TRewrittenNames&) = delete;
+    TRewrittenNames& operator=(const TRewrittenNames&) = delete;
+
+    static std::vector<TFile> Files() {
+        return {{L"x.bmp.", 0},  {L"y.bmp ", 0}, {L"CON.bmp", 0},
+                {L"nul.bmp", 0}, {L"COM1", 0},   {L"aux. ", 0}};
+    }
+    int WidthOf(std::size_t file) const { return FWidths[file]; }
+
+private:
+    std::wstring LongForm(const std::wstring& name) const {
+        return L"\\\\?\\" + (FFolder / name).wstring();
+    }
+    void SaveAs(const std::wstring& name, int width) {
+        const fs::path made = FFolder / L"made.bmp";
+        SaveBitmapFile(Framed(40, 30, {5, 6, width, 7}), made);
+        EXPECT_TRUE(MoveFileExW(made.c_str(), LongForm(name).c_str(), MOVEFILE_REPLACE_EXISTING))
+            << Narrow(name);
+    }
+
+    fs::path FFolder;
+    std::vector<int> FWidths;
+};
+
 // A pipe that takes a reader, for the lifetime of the object.
 class TListeningPipe {
 public:
@@ -234,9 +282,29 @@ TEST_F(DroppedFiles, ADeviceOrAPipeIsNoFileToOpen) {
     for (const TNotAFile& name : NamesThatAreNoFile(pipe.Name())) {
         const auto boxes = Drop({name.Path});
         ASSERT_EQ(boxes.size(), 1u) << name.Name;
-        EXPECT_EQ(boxes[0].Text, CannotOpen(name.Path)) << name.Name;
+        // A bare name is a file's in the current folder, as it is to the
+        // command line; the error names it so.
+        const bool bare = !name.Path.has_root_name() && !name.Path.has_root_directory();
+        EXPECT_EQ(boxes[0].Text, CannotOpen(bare ? fs::current_path() / name.Path : name.Path))
+            << name.Name;
         EXPECT_TRUE(KeptThePictureBefore()) << name.Name;
     }
+}
+
+// A drop opens the file it names, whatever Win32 would make of its name.
+TEST_F(DroppedFiles, OpensTheFileNamedWhatWin32WouldRewrite) {
+    TScratchFolder folder;
+    const TRewrittenNames names(folder.Path());
+    const auto files = TRewrittenNames::Files();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string name = Narrow(files[i].Name);
+        EXPECT_TRUE(Drop({folder.Path() / files[i].Name}).empty()) << name;
+        EXPECT_EQ(Window->ShowImage().Width(), names.WidthOf(i)) << name;
+    }
+    // Where no such file is, the error names the file named, not another.
+    const auto boxes = Drop({folder.Path() / L"z.bmp "});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, CannotOpen(folder.Path() / L"z.bmp "));
 }
 
 // The error for a path of 32,000 characters is a box that fits the screen,
@@ -420,6 +488,23 @@ TEST_F(StartedWithAFile, ShowsTheOpenCommandsErrorOverTheOpenWindow) {
         EXPECT_EQ(Panel(0), "") << bad.Name;
         EXPECT_EQ(Panel(1), "") << bad.Name;
     }
+}
+
+// Named relative to the current folder, as a shell in that folder names it.
+TEST_F(StartedWithAFile, OpensTheFileNamedWhatWin32WouldRewrite) {
+    TScratchFolder folder;
+    const TRewrittenNames names(folder.Path());
+    const TInFolder inside(folder.Path());
+    const auto files = TRewrittenNames::Files();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string name = Narrow(files[i].Name);
+        EXPECT_TRUE(Start(program + L" \"" + files[i].Name + L"\"").empty()) << name;
+        EXPECT_EQ(FirstSight.Size, "7×" + std::to_string(names.WidthOf(i))) << name;
+    }
+    const auto boxes = Start(program + L" \"z.bmp.\"");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, CannotOpen(folder.Path() / L"z.bmp."));
+    EXPECT_FALSE(Window->ShowImage().HasPicture());
 }
 
 TEST_F(StartedWithAFile, ADeviceOrAPipeOnTheCommandLineIsTheOpenCommandsError) {

@@ -49,7 +49,17 @@ protected:
         return WatchBoxes([&] { ShowCreatedWindow(); },
                           [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); });
     }
+    // The texts of the boxes that V brings up.
+    std::vector<std::string> BoxesOfV() {
+        std::vector<std::string> texts;
+        for (const TSeenBox& box : WatchBoxes([&] { Window->RecheckClipboardClick(); },
+                                              [](HWND box) { PostMessageW(box, WM_CLOSE, 0, 0); }))
+            texts.push_back(box.Text);
+        return texts;
+    }
 };
+
+const std::vector<std::string> noBitmap{"クリップボードにビットマップがありません。"};
 
 const std::regex elapsed("[0-9]+(\\.[0-9]+)?秒かかりました");
 
@@ -107,8 +117,9 @@ TEST_F(PngClipboard, ABitmapComesBeforeAPng) {
     EXPECT_EQ(Window->ShowImage().Picture().Pixel(0, 0), RgbColor(1, 2, 3));
 }
 
-// Data under the name "PNG" that is no PNG the system decodes: nothing at
-// start-up, as with text; with V the error, and the picture shown stays.
+// Data under the name "PNG" that is no PNG the system decodes, with no bitmap
+// beside it: nothing at start-up, as with text; with V the alert of a
+// clipboard without a bitmap, and the picture shown stays.
 TEST_F(PngClipboard, APngThatCannotBeDecodedIsSilentAtStartUpAndAnErrorWithV) {
     const TBytes good = FramedPng(3, {255, 255, 255, 255}, {255, 0, 0, 255}, {0, 0, 0, 255});
     TBytes badCrc = good;
@@ -132,11 +143,62 @@ TEST_F(PngClipboard, APngThatCannotBeDecodedIsSilentAtStartUpAndAnErrorWithV) {
 
         Window->TrimMargins(TTestPicture(3, 2).Dot(0, 0, RgbColor(9, 9, 9)));
         const std::string before0 = Panel(0), before1 = Panel(1);
-        EXPECT_EQ(ErrorOf([&] { Window->RecheckClipboardClick(); }),
-                  "未対応のクリップボード データです");
+        EXPECT_EQ(BoxesOfV(), noBitmap);
         EXPECT_EQ(Window->ShowImage().Width(), 3);
         EXPECT_EQ(Panel(0), before0);
         EXPECT_EQ(Panel(1), before1);
+        Window.reset();
+    }
+}
+
+// A 12 x 8 palette picture of white margins around a 6 x 4 block at (3, 2):
+// its corner index 1, the rest index 2, and at (5, 3) the index given.
+TBytes FramedPalettePng(std::uint8_t depth, const TBytes& opacity, std::uint8_t inner) {
+    const int width = 12, height = 8;
+    TBytes indices;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool inside = x >= 3 && x < 9 && y >= 2 && y < 6;
+            indices.push_back(!inside ? 0 : x == 3 && y == 2 ? 1 : x == 5 && y == 3 ? inner : 2);
+        }
+    const TBytes palette{255, 255, 255, 255, 0, 0, 0, 0, 255, 10, 20, 30};
+    return PalettePngFile(width, height, depth, palette, opacity, indices);
+}
+
+// Palette pictures are taken with their palette's colours, at every depth
+// that holds their indices, with opacity in the palette too; one whose
+// pixels point past its palette (the PNG standard makes that an error) is
+// a PNG that cannot be used, and never shows colours from past the palette.
+TEST_F(PngClipboard, APalettePictureIsTakenUnlessAPixelPointsPastItsPalette) {
+    struct TCase {
+        const char* Name;
+        TBytes File;
+        bool Taken;
+    };
+    const TCase cases[] = {
+        {"8 bits", FramedPalettePng(8, {}, 3), true},
+        {"4 bits, opaque entries in tRNS", FramedPalettePng(4, {255, 255, 255}, 3), true},
+        {"2 bits", FramedPalettePng(2, {}, 3), true},
+        {"8 bits, index 19 of 4", FramedPalettePng(8, {}, 19), false},
+        {"4 bits, index 4 of 4", FramedPalettePng(4, {}, 4), false},
+        {"8 bits, index 255 of 4, with tRNS", FramedPalettePng(8, {255}, 255), false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PutOnClipboard({{png, c.File}});
+        EXPECT_TRUE(Start().empty());
+        EXPECT_EQ(Window->ShowImage().HasPicture(), c.Taken);
+        if (c.Taken) {
+            const TBitmap& shown = Window->ShowImage().Picture();
+            EXPECT_EQ(Panel(1), "4×6");
+            EXPECT_EQ(shown.Pixel(0, 0), RgbColor(255, 0, 0));
+            EXPECT_EQ(shown.Pixel(1, 0), RgbColor(0, 0, 255));
+            EXPECT_EQ(shown.Pixel(2, 1), RgbColor(10, 20, 30));
+        } else {
+            Window->TrimMargins(TTestPicture(3, 2).Dot(0, 0, RgbColor(9, 9, 9)));
+            EXPECT_EQ(BoxesOfV(), noBitmap);
+            EXPECT_EQ(Window->ShowImage().Width(), 3);
+        }
         Window.reset();
     }
 }
@@ -155,7 +217,7 @@ TBytes RowsOf41(std::size_t rowBytes, int rows) {
 // Headers that claim a picture the program would refuse anyway: one whose
 // size wraps in 32 bits (the decoder's buffer then is a few bytes, its rows
 // are not), and bombs that no 32-bit process holds beside the decoder's
-// copy. None reaches the decoder: silent at start-up, the error with V; the
+// copy. None reaches the decoder: silent at start-up, the alert with V; the
 // window is up and answers, and the picture shown stays.
 TEST_F(PngClipboard, APngThatClaimsAPictureTheProgramRefusesNeverReachesTheDecoder) {
     const std::pair<const char*, TBytes> cases[] = {
@@ -176,8 +238,7 @@ TEST_F(PngClipboard, APngThatClaimsAPictureTheProgramRefusesNeverReachesTheDecod
 
         Window->TrimMargins(TTestPicture(3, 2).Dot(0, 0, RgbColor(9, 9, 9)));
         const std::string before0 = Panel(0);
-        EXPECT_EQ(ErrorOf([&] { Window->RecheckClipboardClick(); }),
-                  "未対応のクリップボード データです");
+        EXPECT_EQ(BoxesOfV(), noBitmap);
         EXPECT_EQ(Window->ShowImage().Width(), 3);
         EXPECT_EQ(Panel(0), before0);
         EXPECT_TRUE(Answers());

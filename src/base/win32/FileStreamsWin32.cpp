@@ -10,6 +10,7 @@
 #include "base/win32/ChooseSave.h"
 #include "base/win32/FileHandle.h"
 #include "base/win32/LongPath.h"
+#include "base/win32/ShownPath.h"
 #include "base/win32/WideText.h"
 
 std::string PathText(const TFileName& path) {
@@ -17,6 +18,14 @@ std::string PathText(const TFileName& path) {
 }
 
 namespace {
+
+// A path as the user named it: a drive's or a share's path in the long
+// form, which the program makes of a name it must open exactly, without
+// the "\\?\"; any other name as it was given.
+std::string NamedPath(const std::wstring& path) {
+    const bool drive = path.size() > 6 && path.rfind(L"\\\\?\\", 0) == 0 && path[5] == L':';
+    return drive || path.rfind(L"\\\\?\\UNC\\", 0) == 0 ? ShownPath(path) : PathText(path);
+}
 
 class TWin32InputFile : public TInputStream {
 public:
@@ -56,7 +65,7 @@ std::unique_ptr<TInputStream> OpenFileForReading(const TFileName& path) {
     LARGE_INTEGER size;
     if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK ||
         !GetFileSizeEx(file.get(), &size))
-        throw EFOpenError(PathText(path));
+        throw EFOpenError(NamedPath(path.native()));
     return std::make_unique<TWin32InputFile>(std::move(file),
                                              static_cast<std::uint64_t>(size.QuadPart));
 }
