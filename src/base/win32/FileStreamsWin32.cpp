@@ -65,7 +65,7 @@ std::unique_ptr<TInputStream> OpenFileForReading(const TFileName& path) {
     LARGE_INTEGER size;
     if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK ||
         !GetFileSizeEx(file.get(), &size))
-        throw EFOpenError(NamedPath(path.native()));
+        throw EFOpenError(NamedPath(path));
     return std::make_unique<TWin32InputFile>(std::move(file),
                                              static_cast<std::uint64_t>(size.QuadPart));
 }
