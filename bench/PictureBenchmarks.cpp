@@ -2,11 +2,14 @@
 // they are measured against (see BenchMain.cpp for the ratios).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "LiteralTrim.h"
@@ -46,17 +49,19 @@ TPixelFormat GreyPalette() {
 // Reports the memory a trim allocated next to the size of what it kept.
 template <typename Trim> void RunTrim(benchmark::State& state, const TBitmap& picture, Trim trim) {
     std::size_t extra = 0;
-    std::uint64_t kept = 0;
+    std::uint64_t kept = 0, row = 0;
     for (auto _ : state) {
         TBitmap work = picture; // the working copy a trim starts from
         const std::size_t before = BytesAllocatedSoFar();
         trim(work);
         extra = BytesAllocatedSoFar() - before;
-        kept = RowBytes(work.Width(), picture.Format().BitCount) * std::uint64_t(work.Height());
+        row = RowBytes(work.Width(), picture.Format().BitCount);
+        kept = row * std::uint64_t(work.Height());
         benchmark::DoNotOptimize(kept);
     }
     state.counters["extra_bytes"] = static_cast<double>(extra);
     state.counters["kept_bytes"] = static_cast<double>(kept);
+    state.counters["row_bytes"] = static_cast<double>(row);
 }
 
 // The pictures that the trims are measured on, each with the rectangle that
@@ -71,17 +76,26 @@ TTrimPicture FramedPicture(const TPixelFormat& format, int width, int height, in
             height - 2 * margin};
 }
 
+// White, but for one black pixel in the middle: the whole picture is read.
+TTrimPicture DotInWhite(const TPixelFormat& format) {
+    TBitmap picture = NoiseInWhiteMargins(format, bigWidth, bigHeight, bigHeight);
+    picture.SetPixel(bigWidth / 2, bigHeight / 2, clBlack);
+    return TTrimPicture{std::move(picture), bigWidth / 2, bigHeight / 2, 1, 1};
+}
+
+TPixelFormat TrueColour() {
+    TPixelFormat format;
+    format.BitCount = 24;
+    return format;
+}
+
 const TTrimPicture& MarginsPicture() {
     static const TTrimPicture p = FramedPicture(DisplayPixelFormat(), bigWidth, bigHeight, 1000);
     return p;
 }
 
 const TTrimPicture& DotPicture() {
-    static const TTrimPicture p = [] {
-        TBitmap picture = NoiseInWhiteMargins(DisplayPixelFormat(), bigWidth, bigHeight, bigHeight);
-        picture.SetPixel(bigWidth / 2, bigHeight / 2, clBlack);
-        return TTrimPicture{std::move(picture), bigWidth / 2, bigHeight / 2, 1, 1};
-    }();
+    static const TTrimPicture p = DotInWhite(DisplayPixelFormat());
     return p;
 }
 
@@ -95,9 +109,25 @@ const TTrimPicture& SmallPicture() {
     return p;
 }
 
+// Scanned pages and screenshots saved as files are mostly 24-bit.
+const TTrimPicture& Margins24Picture() {
+    static const TTrimPicture p = FramedPicture(TrueColour(), bigWidth, bigHeight, 1000);
+    return p;
+}
+
+const TTrimPicture& Dot24Picture() {
+    static const TTrimPicture p = DotInWhite(TrueColour());
+    return p;
+}
+
+const std::pair<const char*, const TTrimPicture& (*)()> trimPictures[] = {
+    {"Margins", MarginsPicture},     {"Dot", DotPicture},
+    {"Margins8", Margins8Picture},   {"Small", SmallPicture},
+    {"Margins24", Margins24Picture}, {"Dot24", Dot24Picture}};
+
 void TrimPicture(benchmark::State& state, const TTrimPicture& p) {
     RunTrim(state, p.Picture, TrimBlankMargins);
-    state.SetLabel(VectorPathName(ActiveVectorPath()));
+    state.SetLabel(ReadFloorVectors());
 }
 
 // The bytes outside the content rectangle, in memory order, rows that follow
@@ -133,6 +163,30 @@ void ReadFloor(benchmark::State& state, const TTrimPicture& p) {
     for (auto _ : state) benchmark::DoNotOptimize(ChunksDiffering(spans, margin));
     state.SetLabel(ReadFloorVectors());
 }
+
+#ifdef __GLIBC__
+// A byte that none of the spans holds, so that memchr reads them all.
+std::uint8_t AbsentByte(const std::vector<TByteSpan>& spans) {
+    std::array<bool, 256> present{};
+    for (const TByteSpan& span : spans)
+        for (std::size_t i = 0; i < span.Bytes; ++i) present[span.First[i]] = true;
+    const auto absent = std::find(present.begin(), present.end(), false);
+    return std::uint8_t(absent - present.begin());
+}
+
+// The floor that nobody here wrote: the C library's memchr over the same
+// spans, for a byte they do not hold.
+void ReadFloorLibc(benchmark::State& state, const TTrimPicture& p) {
+    const std::vector<TByteSpan> spans = MarginSpans(p);
+    const std::uint8_t absent = AbsentByte(spans);
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const TByteSpan& span : spans)
+            found += std::memchr(span.First, absent, span.Bytes) != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+}
+#endif
 
 void TrimLiteralSmall(benchmark::State& state) {
     RunTrim(state, SmallPicture().Picture, LiteralTrimBlankMargins);
@@ -174,6 +228,12 @@ void CentreCanvas(benchmark::State& state) {
 
 } // namespace
 
+std::vector<std::string> TrimPictureNames() {
+    std::vector<std::string> names;
+    for (const auto& picture : trimPictures) names.emplace_back(picture.first);
+    return names;
+}
+
 void RegisterPictureBenchmarks() {
     const auto ms = benchmark::kMillisecond;
     // The scans and their yardsticks in many short runs, their ratios taking
@@ -194,12 +254,11 @@ void RegisterPictureBenchmarks() {
         benchmark::RegisterBenchmark(name, run)->Unit(ms)->Repetitions(5)->DisplayAggregatesOnly();
     };
     canvas("Fill/Canvas", FillCanvas);
-    const std::pair<const char*, const TTrimPicture& (*)()> pictures[] = {
-        {"Margins", MarginsPicture},
-        {"Dot", DotPicture},
-        {"Margins8", Margins8Picture},
-        {"Small", SmallPicture}};
-    for (const auto& [name, picture] : pictures) {
+    for (const auto& [name, picture] : trimPictures) {
+#ifdef __GLIBC__
+        scan(std::string("Floor/Libc/") + name,
+             [picture](benchmark::State& state) { ReadFloorLibc(state, picture()); });
+#endif
         scan(std::string("Floor/") + name,
              [picture](benchmark::State& state) { ReadFloor(state, picture()); });
         scan(std::string("Trim/") + name,
