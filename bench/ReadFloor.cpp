@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "image/BlockMatch.h"
 #include "image/VectorPath.h"
@@ -52,8 +53,7 @@ private:
     std::size_t FAt = 0;
 };
 
-using TSpanCount = std::size_t (*)(const std::uint8_t* first, std::size_t bytes, std::uint8_t byte,
-                                   TReadAheadCursor& ahead);
+using TSpanCount = std::size_t (*)(const std::vector<TByteSpan>& spans, std::uint8_t byte);
 
 // 64-bit words, for the bytes after the last whole step: 1 when one
 // of them is not `byte`.
@@ -75,6 +75,12 @@ std::size_t WordsDifferingAlong(const std::uint8_t* p, std::size_t bytes, std::u
                                 TReadAheadCursor& ahead) {
     ahead.Move(bytes);
     return WordsDiffering(p, bytes, byte);
+}
+
+std::size_t SpansDifferingByWords(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
+    std::size_t differing = 0;
+    for (const TByteSpan& span : spans) differing += WordsDiffering(span.First, span.Bytes, byte);
+    return differing;
 }
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -108,11 +114,14 @@ __attribute__((always_inline)) inline void StepDifference(const std::uint8_t* q,
                   (Xored(q + k + 2 * w, v) | Xored(q + k + 3 * w, v));
 }
 
+// Whether any bit is set, from the vector's words in registers.
 template <class Vector> __attribute__((always_inline)) inline bool Any(const Vector& differ) {
-    std::uint64_t words[sizeof(Vector) / 8];
-    std::memcpy(words, &differ, sizeof words);
+    using TWords16 = std::uint64_t __attribute__((vector_size(16)));
+    using TWords32 = std::uint64_t __attribute__((vector_size(32)));
+    using TWords = std::conditional_t<sizeof(Vector) == 16, TWords16, TWords32>;
+    const auto words = reinterpret_cast<TWords>(differ);
     std::uint64_t any = 0;
-    for (const std::uint64_t word : words) any |= word;
+    for (std::size_t k = 0; k < sizeof(Vector) / 8; ++k) any |= words[k];
     return any != 0;
 }
 
@@ -142,18 +151,26 @@ ChunksDifferingIn(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte,
 using TBytes16 = std::uint8_t __attribute__((vector_size(16)));
 using TBytes32 = std::uint8_t __attribute__((vector_size(32)));
 
-__attribute__((target("sse2"))) std::size_t ChunksDifferingSse2(const std::uint8_t* p,
-                                                                std::size_t bytes,
-                                                                std::uint8_t byte,
-                                                                TReadAheadCursor& ahead) {
-    return ChunksDifferingIn<TBytes16>(p, bytes, byte, ahead);
+// The spans one after the other in one function, as the vectors stay in
+// registers from one span to the next.
+template <class Vector>
+__attribute__((always_inline)) inline std::size_t
+SpansDifferingIn(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
+    TReadAheadCursor ahead(spans);
+    std::size_t differing = 0;
+    for (const TByteSpan& span : spans)
+        differing += ChunksDifferingIn<Vector>(span.First, span.Bytes, byte, ahead);
+    return differing;
 }
 
-__attribute__((target("avx2"))) std::size_t ChunksDifferingAvx2(const std::uint8_t* p,
-                                                                std::size_t bytes,
-                                                                std::uint8_t byte,
-                                                                TReadAheadCursor& ahead) {
-    return ChunksDifferingIn<TBytes32>(p, bytes, byte, ahead);
+__attribute__((target("sse2"))) std::size_t SpansDifferingSse2(const std::vector<TByteSpan>& spans,
+                                                               std::uint8_t byte) {
+    return SpansDifferingIn<TBytes16>(spans, byte);
+}
+
+__attribute__((target("avx2"))) std::size_t SpansDifferingAvx2(const std::vector<TByteSpan>& spans,
+                                                               std::uint8_t byte) {
+    return SpansDifferingIn<TBytes32>(spans, byte);
 }
 
 #endif
@@ -163,12 +180,12 @@ TSpanCount CountFor(TVectorPath path) {
     switch (path) {
 #if defined(__i386__) || defined(__x86_64__)
     case TVectorPath::Avx2:
-        return ChunksDifferingAvx2;
+        return SpansDifferingAvx2;
     case TVectorPath::Sse2:
-        return ChunksDifferingSse2;
+        return SpansDifferingSse2;
 #endif
     default:
-        return WordsDifferingAlong;
+        return SpansDifferingByWords;
     }
 }
 
@@ -182,9 +199,5 @@ const char* ReadFloorVectors() {
 }
 
 std::size_t ChunksDiffering(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
-    const TSpanCount count = CountFor(ActiveVectorPath());
-    TReadAheadCursor ahead(spans);
-    std::size_t differing = 0;
-    for (const TByteSpan& span : spans) differing += count(span.First, span.Bytes, byte, ahead);
-    return differing;
+    return CountFor(ActiveVectorPath())(spans, byte);
 }
