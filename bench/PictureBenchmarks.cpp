@@ -89,41 +89,21 @@ TPixelFormat TrueColour() {
     return format;
 }
 
-const TTrimPicture& MarginsPicture() {
-    static const TTrimPicture p = FramedPicture(DisplayPixelFormat(), bigWidth, bigHeight, 1000);
-    return p;
-}
-
-const TTrimPicture& DotPicture() {
-    static const TTrimPicture p = DotInWhite(DisplayPixelFormat());
-    return p;
-}
-
-const TTrimPicture& Margins8Picture() {
-    static const TTrimPicture p = FramedPicture(GreyPalette(), bigWidth, bigHeight, 1000);
-    return p;
-}
-
-const TTrimPicture& SmallPicture() {
-    static const TTrimPicture p = FramedPicture(DisplayPixelFormat(), 2000, 1500, 300);
-    return p;
-}
-
-// Scanned pages and screenshots saved as files are mostly 24-bit.
-const TTrimPicture& Margins24Picture() {
-    static const TTrimPicture p = FramedPicture(TrueColour(), bigWidth, bigHeight, 1000);
-    return p;
-}
-
-const TTrimPicture& Dot24Picture() {
-    static const TTrimPicture p = DotInWhite(TrueColour());
+// Each picture made once, when a benchmark first needs it. Scanned pages and
+// screenshots saved as files are mostly 24-bit.
+template <TTrimPicture (*make)()> const TTrimPicture& Once() {
+    static const TTrimPicture p = make();
     return p;
 }
 
 const std::pair<const char*, const TTrimPicture& (*)()> trimPictures[] = {
-    {"Margins", MarginsPicture},     {"Dot", DotPicture},
-    {"Margins8", Margins8Picture},   {"Small", SmallPicture},
-    {"Margins24", Margins24Picture}, {"Dot24", Dot24Picture}};
+    {"Margins",
+     Once<[] { return FramedPicture(DisplayPixelFormat(), bigWidth, bigHeight, 1000); }>},
+    {"Dot", Once<[] { return DotInWhite(DisplayPixelFormat()); }>},
+    {"Margins8", Once<[] { return FramedPicture(GreyPalette(), bigWidth, bigHeight, 1000); }>},
+    {"Small", Once<[] { return FramedPicture(DisplayPixelFormat(), 2000, 1500, 300); }>},
+    {"Margins24", Once<[] { return FramedPicture(TrueColour(), bigWidth, bigHeight, 1000); }>},
+    {"Dot24", Once<[] { return DotInWhite(TrueColour()); }>}};
 
 void TrimPicture(benchmark::State& state, const TTrimPicture& p) {
     RunTrim(state, p.Picture, TrimBlankMargins);
@@ -189,7 +169,9 @@ void ReadFloorLibc(benchmark::State& state, const TTrimPicture& p) {
 #endif
 
 void TrimLiteralSmall(benchmark::State& state) {
-    RunTrim(state, SmallPicture().Picture, LiteralTrimBlankMargins);
+    const auto small = std::find_if(std::begin(trimPictures), std::end(trimPictures),
+                                    [](const auto& p) { return std::string(p.first) == "Small"; });
+    RunTrim(state, small->second().Picture, LiteralTrimBlankMargins);
 }
 
 std::size_t BigPictureBytes() {

@@ -20,9 +20,10 @@ TVectorPath ActiveVectorPath();
 // Whether asking for bytes ahead of those a scan reads (ReadAheadBytes in
 // BlockMatch.h) pays on this processor, by what the processor is. Reading a
 // picture far larger than the cache, the hints took about 15 % off natively
-// on a Zen 4 (11 % in the 32-bit build under Wine); on a Zen 3 they made the
-// same reads 5 to 35 % slower, and the C library's memchr, which reads as
-// fast as anything there, asks for nothing ahead. So only a Zen 4 asks.
+// on a Zen 4 (11 % in the 32-bit build under Wine); on a Zen 3 they made a
+// plain read of such a picture 7 to 34 % slower and the trims no faster, and
+// the C library's memchr, which reads as fast as anything there, asks for
+// nothing ahead. So only a Zen 4 asks.
 bool ReadAheadPays();
 // Whether a scan made now asks for bytes ahead: where it pays, unless a test
 // chose.
