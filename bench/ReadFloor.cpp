@@ -22,12 +22,11 @@ constexpr std::size_t stepBytes = 256;
 class TReadAheadCursor {
 public:
     explicit TReadAheadCursor(const std::vector<TByteSpan>& spans)
-        : FSpan(spans.data()), FEnd(spans.data() + spans.size()), FHint(ActiveReadAhead()) {
+        : FSpan(spans.data()), FEnd(spans.data() + spans.size()) {
         Move(ReadAheadBytes);
     }
 
     void Move(std::size_t bytes) {
-        if (!FHint) return;
         FAt += bytes;
         while (FSpan != FEnd && FAt >= FSpan->Bytes) {
             FAt -= FSpan->Bytes;
@@ -36,11 +35,9 @@ public:
     }
 
 #if defined(__i386__) || defined(__x86_64__)
-    // Asks for the line at the place and moves it a step of the loops on,
-    // where the scans ask for bytes ahead. Built for SSE, as the 32-bit
-    // build has the hint only there.
+    // Asks for the line at the place and moves it a step of the loops on.
+    // Built for SSE, as the 32-bit build has the hint only there.
     __attribute__((target("sse2"), always_inline)) void HintAndStep() {
-        if (!FHint) return;
         if (FSpan != FEnd) __builtin_prefetch(FSpan->First + FAt, 0, 1);
         Move(stepBytes);
     }
@@ -49,7 +46,6 @@ public:
 private:
     const TByteSpan* FSpan;
     const TByteSpan* FEnd;
-    bool FHint;
     std::size_t FAt = 0;
 };
 
@@ -68,13 +64,6 @@ std::size_t WordsDiffering(const std::uint8_t* p, std::size_t bytes, std::uint8_
     }
     for (; i < bytes; ++i) differ |= std::uint8_t(p[i] ^ byte);
     return differ != 0;
-}
-
-// The same for processors without vectors, which ask for nothing ahead.
-std::size_t WordsDifferingAlong(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte,
-                                TReadAheadCursor& ahead) {
-    ahead.Move(bytes);
-    return WordsDiffering(p, bytes, byte);
 }
 
 std::size_t SpansDifferingByWords(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
@@ -125,52 +114,60 @@ template <class Vector> __attribute__((always_inline)) inline bool Any(const Vec
     return any != 0;
 }
 
+// The spans one after the other in one function, as the vectors stay in
+// registers from one span to the next; the cursor only where the scans ask
+// for bytes ahead, as it takes registers the 32-bit build has few of.
+template <class Vector, bool hint>
+__attribute__((always_inline)) inline std::size_t
+SpansDifferingIn(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
+    TReadAheadCursor ahead(spans);
+    const Vector v = Vector{} + byte;
+    std::size_t differing = 0;
+    for (const TByteSpan& span : spans) {
+        if (span.Bytes < stepBytes) {
+            if constexpr (hint) ahead.Move(span.Bytes);
+            differing += WordsDiffering(span.First, span.Bytes, byte);
+            continue;
+        }
+        const std::uint8_t* const last = span.First + (span.Bytes - stepBytes);
+        for (const std::uint8_t* q = span.First;;) {
+            const std::uint8_t* const chunkEnd = last - q > 4096 ? q + 4096 : last;
+            Vector differ{};
+            for (; q < chunkEnd; q += stepBytes) {
+                if constexpr (hint) ahead.HintAndStep();
+                StepDifference(q, v, differ);
+            }
+            if (q < last) {
+                differing += Any(differ);
+                continue;
+            }
+            if constexpr (hint) ahead.Move(std::size_t(span.First + span.Bytes - q));
+            StepDifference(last, v, differ);
+            differing += Any(differ);
+            break;
+        }
+    }
+    return differing;
+}
+
 template <class Vector>
 __attribute__((always_inline)) inline std::size_t
-ChunksDifferingIn(const std::uint8_t* p, std::size_t bytes, std::uint8_t byte,
-                  TReadAheadCursor& ahead) {
-    if (bytes < stepBytes) return WordsDifferingAlong(p, bytes, byte, ahead);
-    const Vector v = Vector{} + byte;
-    std::size_t i = 0, differing = 0;
-    while (bytes - i >= stepBytes) {
-        Vector differ{};
-        const std::size_t end = bytes - i >= 4096 ? i + 4096 : bytes - (bytes - i) % stepBytes;
-        for (; i < end; i += stepBytes) {
-            ahead.HintAndStep();
-            StepDifference(p + i, v, differ);
-        }
-        differing += Any(differ);
-    }
-    ahead.Move(bytes - i);
-    if (i == bytes) return differing;
-    Vector differ{};
-    StepDifference(p + bytes - stepBytes, v, differ);
-    return differing + Any(differ);
+SpansDifferingAlong(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
+    return ActiveReadAhead() ? SpansDifferingIn<Vector, true>(spans, byte)
+                             : SpansDifferingIn<Vector, false>(spans, byte);
 }
 
 using TBytes16 = std::uint8_t __attribute__((vector_size(16)));
 using TBytes32 = std::uint8_t __attribute__((vector_size(32)));
 
-// The spans one after the other in one function, as the vectors stay in
-// registers from one span to the next.
-template <class Vector>
-__attribute__((always_inline)) inline std::size_t
-SpansDifferingIn(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
-    TReadAheadCursor ahead(spans);
-    std::size_t differing = 0;
-    for (const TByteSpan& span : spans)
-        differing += ChunksDifferingIn<Vector>(span.First, span.Bytes, byte, ahead);
-    return differing;
-}
-
 __attribute__((target("sse2"))) std::size_t SpansDifferingSse2(const std::vector<TByteSpan>& spans,
                                                                std::uint8_t byte) {
-    return SpansDifferingIn<TBytes16>(spans, byte);
+    return SpansDifferingAlong<TBytes16>(spans, byte);
 }
 
 __attribute__((target("avx2"))) std::size_t SpansDifferingAvx2(const std::vector<TByteSpan>& spans,
                                                                std::uint8_t byte) {
-    return SpansDifferingIn<TBytes32>(spans, byte);
+    return SpansDifferingAlong<TBytes32>(spans, byte);
 }
 
 #endif
