@@ -107,7 +107,8 @@ const std::pair<const char*, const TTrimPicture& (*)()> trimPictures[] = {
 
 void TrimPicture(benchmark::State& state, const TTrimPicture& p) {
     RunTrim(state, p.Picture, TrimBlankMargins);
-    state.SetLabel(ReadFloorVectors());
+    state.SetLabel(std::string(VectorPathName(ActiveVectorPath())) +
+                   (ActiveReadAhead() ? ", read ahead" : ""));
 }
 
 // The bytes outside the content rectangle, in memory order, rows that follow

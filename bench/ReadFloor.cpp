@@ -1,10 +1,8 @@
 #include "ReadFloor.h"
 
 #include <cstring>
-#include <string>
 #include <type_traits>
 
-#include "image/BlockMatch.h"
 #include "image/VectorPath.h"
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -13,41 +11,8 @@
 
 namespace {
 
-// The bytes each step of the vector loops reads, and asks one line ahead for.
+// The bytes each step of the vector loops reads.
 constexpr std::size_t stepBytes = 256;
-
-// The place ReadAheadBytes on in the stream of all the spans' bytes, moved
-// along as they are read: the floor asks for what it will read that much
-// later across the spans' ends, as the scans ask for the parts of later rows.
-class TReadAheadCursor {
-public:
-    explicit TReadAheadCursor(const std::vector<TByteSpan>& spans)
-        : FSpan(spans.data()), FEnd(spans.data() + spans.size()) {
-        Move(ReadAheadBytes);
-    }
-
-    void Move(std::size_t bytes) {
-        FAt += bytes;
-        while (FSpan != FEnd && FAt >= FSpan->Bytes) {
-            FAt -= FSpan->Bytes;
-            ++FSpan;
-        }
-    }
-
-#if defined(__i386__) || defined(__x86_64__)
-    // Asks for the line at the place and moves it a step of the loops on.
-    // Built for SSE, as the 32-bit build has the hint only there.
-    __attribute__((target("sse2"), always_inline)) void HintAndStep() {
-        if (FSpan != FEnd) __builtin_prefetch(FSpan->First + FAt, 0, 1);
-        Move(stepBytes);
-    }
-#endif
-
-private:
-    const TByteSpan* FSpan;
-    const TByteSpan* FEnd;
-    std::size_t FAt = 0;
-};
 
 using TSpanCount = std::size_t (*)(const std::vector<TByteSpan>& spans, std::uint8_t byte);
 
@@ -77,8 +42,7 @@ std::size_t SpansDifferingByWords(const std::vector<TByteSpan>& spans, std::uint
 // One loop for every width: Vector is one of the compilers' vectors of bytes,
 // and the loop is built for the target of the function it is inlined into,
 // a leaf that keeps its vectors in registers (the 32-bit Windows stack is
-// aligned to 4 bytes only). It reads stepBytes a step, asks for the line
-// ReadAheadBytes on in the stream where the scans ask ahead, and gathers what
+// aligned to 4 bytes only). It reads stepBytes a step and gathers what
 // differs, tested once every 4 KiB without a branch: every byte is read,
 // whatever it holds. What is left after the last whole step is read as the
 // step that ends at the span's end.
@@ -115,17 +79,14 @@ template <class Vector> __attribute__((always_inline)) inline bool Any(const Vec
 }
 
 // The spans one after the other in one function, as the vectors stay in
-// registers from one span to the next; the cursor only where the scans ask
-// for bytes ahead, as it takes registers the 32-bit build has few of.
-template <class Vector, bool hint>
+// registers from one span to the next.
+template <class Vector>
 __attribute__((always_inline)) inline std::size_t
 SpansDifferingIn(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
-    TReadAheadCursor ahead(spans);
     const Vector v = Vector{} + byte;
     std::size_t differing = 0;
     for (const TByteSpan& span : spans) {
         if (span.Bytes < stepBytes) {
-            if constexpr (hint) ahead.Move(span.Bytes);
             differing += WordsDiffering(span.First, span.Bytes, byte);
             continue;
         }
@@ -134,14 +95,12 @@ SpansDifferingIn(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
             const std::uint8_t* const chunkEnd = last - q > 4096 ? q + 4096 : last;
             Vector differ{};
             for (; q < chunkEnd; q += stepBytes) {
-                if constexpr (hint) ahead.HintAndStep();
                 StepDifference(q, v, differ);
             }
             if (q < last) {
                 differing += Any(differ);
                 continue;
             }
-            if constexpr (hint) ahead.Move(std::size_t(span.First + span.Bytes - q));
             StepDifference(last, v, differ);
             differing += Any(differ);
             break;
@@ -150,24 +109,17 @@ SpansDifferingIn(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
     return differing;
 }
 
-template <class Vector>
-__attribute__((always_inline)) inline std::size_t
-SpansDifferingAlong(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
-    return ActiveReadAhead() ? SpansDifferingIn<Vector, true>(spans, byte)
-                             : SpansDifferingIn<Vector, false>(spans, byte);
-}
-
 using TBytes16 = std::uint8_t __attribute__((vector_size(16)));
 using TBytes32 = std::uint8_t __attribute__((vector_size(32)));
 
 __attribute__((target("sse2"))) std::size_t SpansDifferingSse2(const std::vector<TByteSpan>& spans,
                                                                std::uint8_t byte) {
-    return SpansDifferingAlong<TBytes16>(spans, byte);
+    return SpansDifferingIn<TBytes16>(spans, byte);
 }
 
 __attribute__((target("avx2"))) std::size_t SpansDifferingAvx2(const std::vector<TByteSpan>& spans,
                                                                std::uint8_t byte) {
-    return SpansDifferingAlong<TBytes32>(spans, byte);
+    return SpansDifferingIn<TBytes32>(spans, byte);
 }
 
 #endif
@@ -189,10 +141,7 @@ TSpanCount CountFor(TVectorPath path) {
 } // namespace
 
 const char* ReadFloorVectors() {
-    static std::string name;
-    name =
-        std::string(VectorPathName(ActiveVectorPath())) + (ActiveReadAhead() ? ", read ahead" : "");
-    return name.c_str();
+    return VectorPathName(ActiveVectorPath());
 }
 
 std::size_t ChunksDiffering(const std::vector<TByteSpan>& spans, std::uint8_t byte) {

@@ -18,12 +18,6 @@ bool& ReadAheadActive() {
     return active;
 }
 
-// AMD's family 19h models of the Zen 4 cores (those of Zen 3 lie between).
-[[maybe_unused]] bool IsZen4(unsigned family, unsigned model) {
-    return family == 0x19 && ((model >= 0x10 && model <= 0x1F) ||
-                              (model >= 0x60 && model <= 0x7F) || (model >= 0xA0 && model <= 0xAF));
-}
-
 } // namespace
 
 const char* VectorPathName(TVectorPath path) {
@@ -74,10 +68,9 @@ bool ReadAheadPays() {
     if (!__get_cpuid(0, &eax, &ebx, &ecx, &edx)) return false;
     const bool amd = ebx == 0x68747541 && edx == 0x69746E65 && ecx == 0x444D4163; // "AuthenticAMD"
     if (!amd || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
-    const unsigned baseFamily = (eax >> 8) & 0xF, baseModel = (eax >> 4) & 0xF;
+    const unsigned baseFamily = (eax >> 8) & 0xF;
     const unsigned family = baseFamily == 0xF ? baseFamily + ((eax >> 20) & 0xFF) : baseFamily;
-    const unsigned model = baseFamily == 0xF ? baseModel | ((eax >> 12) & 0xF0) : baseModel;
-    return IsZen4(family, model);
+    return family == 0x19; // Zen 3 and Zen 4
 #else
     return false;
 #endif

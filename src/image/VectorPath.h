@@ -18,12 +18,13 @@ TVectorPath FastestVectorPath();
 TVectorPath ActiveVectorPath();
 
 // Whether asking for bytes ahead of those a scan reads (ReadAheadBytes in
-// BlockMatch.h) pays on this processor, by what the processor is. Reading a
-// picture far larger than the cache, the hints took about 15 % off natively
-// on a Zen 4 (11 % in the 32-bit build under Wine); on a Zen 3 they made a
-// plain read of such a picture 7 to 34 % slower and the trims no faster, and
-// the C library's memchr, which reads as fast as anything there, asks for
-// nothing ahead. So only a Zen 4 asks.
+// BlockMatch.h) pays on this processor, by what the processor is: on AMD's
+// family 19h. Trimming pictures far larger than the cache, the hints took
+// about 15 % off natively on a Zen 4 (11 % in the 32-bit build under Wine)
+// and 3 to 14 % on a Zen 3, though there they cost 2 to 17 % on pictures
+// the cache holds. On a Zen 5 the scans with hints took 1.3 times what the C
+// library's memchr takes, which asks for nothing ahead; elsewhere they are
+// unmeasured, and the scans ask for nothing as memchr does.
 bool ReadAheadPays();
 // Whether a scan made now asks for bytes ahead: where it pays, unless a test
 // chose.
