@@ -2,8 +2,12 @@
 // path of either system's kind.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #ifdef _WIN32
 #include <io.h>
@@ -18,6 +22,17 @@ inline std::FILE* OpenBenchFile(const std::filesystem::path& path, const char* m
 #else
     return std::fopen(path.c_str(), mode);
 #endif
+}
+
+// Reads the whole file into fresh memory, which pays the page faults that a
+// picture's new pixels pay: the floor of opening a file.
+inline void ReadIntoFreshMemory(const std::filesystem::path& path) {
+    const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
+    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[bytes]);
+    std::FILE* file = OpenBenchFile(path, "rb");
+    benchmark::DoNotOptimize(std::fread(buffer.get(), 1, bytes, file));
+    std::fclose(file);
+    benchmark::ClobberMemory();
 }
 
 // Flushes the file and waits until the system has written it out.

@@ -19,6 +19,8 @@
 void RegisterPictureBenchmarks();
 void RegisterBmpBenchmarks();
 void RegisterPageBenchmarks();
+// The pictures of the Trim/ and Floor/ benchmarks, in their order.
+std::vector<std::string> TrimPictureNames();
 
 namespace {
 
@@ -69,56 +71,132 @@ private:
     benchmark::BenchmarkReporter& Display;
 };
 
-void PrintRatio(std::FILE* out, const TRatioReporter& r, const std::string& name,
-                const std::string& yardstick, const char* target) {
-    const double a = r.Seconds(name), b = r.Seconds(yardstick);
-    if (a == 0 || b == 0) return;
-    std::fprintf(out, "%-18s / %-18s = %8.3f   (target %s)\n", name.c_str(), yardstick.c_str(),
-                 a / b, target);
+// A bound that a figure of the run must keep: at most (or at least) Value.
+struct TTarget {
+    bool AtMost;
+    double Value;
+
+    bool Holds(double figure) const { return AtMost ? figure <= Value : figure >= Value; }
+};
+
+constexpr TTarget AtMost(double value) {
+    return {true, value};
+}
+constexpr TTarget AtLeast(double value) {
+    return {false, value};
 }
 
-void PrintMemory(std::FILE* out, const TRatioReporter& r, const std::string& name) {
-    const auto c = r.Counters.find(name);
-    if (c == r.Counters.end() || !c->second.count("extra_bytes")) return;
-    std::fprintf(
-        out,
-        "%-18s extra memory %.0f bytes, kept rectangle %.0f bytes (target: extra <= kept, or "
-        "for a part small enough to be copied out, kept + its spare row + 1 KiB)\n",
-        name.c_str(), c->second.at("extra_bytes"), c->second.at("kept_bytes"));
-}
+// Prints the lines that state the targets and counts those that miss theirs.
+class TTargetLines {
+public:
+    TTargetLines(std::FILE* out, const TRatioReporter& r) : Out(out), R(r) {}
 
-// What a trimmed picture keeps alive once its source is gone: at most three
-// times the kept rectangle (a window onto a store of which it keeps at least
-// a third), one row per band more.
-void PrintHeld(std::FILE* out, const TRatioReporter& r, const std::string& name) {
-    const auto c = r.Counters.find(name);
-    if (c == r.Counters.end() || !c->second.count("held_bytes")) return;
-    std::fprintf(out,
-                 "%-18s holds %.0f bytes after the trim for a kept rectangle of %.0f bytes "
-                 "(ratio %.3f, target <= 3)\n",
-                 name.c_str(), c->second.at("held_bytes"), c->second.at("kept_bytes"),
-                 c->second.at("held_bytes") / c->second.at("kept_bytes"));
+    int Missed() const { return FMissed; }
+
+    void Ratio(const std::string& name, const std::string& yardstick, TTarget target) {
+        const double a = R.Seconds(name), b = R.Seconds(yardstick);
+        if (a == 0 || b == 0) return;
+        std::fprintf(Out, "%-18s / %-18s = %8.3f   (target %s %g)%s\n", name.c_str(),
+                     yardstick.c_str(), a / b, target.AtMost ? "<=" : ">=", target.Value,
+                     Mark(target.Holds(a / b)));
+    }
+
+    // A trim allocates no more than it keeps, and a part small enough to be
+    // copied out costs the copy with its spare row and 1 KiB.
+    void Memory(const std::string& name) {
+        const auto c = R.Counters.find(name);
+        if (c == R.Counters.end() || !c->second.count("extra_bytes")) return;
+        const double extra = c->second.at("extra_bytes"), kept = c->second.at("kept_bytes");
+        std::fprintf(Out,
+                     "%-18s extra memory %.0f bytes, kept rectangle %.0f bytes (target: extra <= "
+                     "kept + its spare row + 1 KiB)%s\n",
+                     name.c_str(), extra, kept,
+                     Mark(extra <= kept + c->second.at("row_bytes") + 1024));
+    }
+
+    // What a trimmed picture keeps alive once its source is gone: at most
+    // three times the kept rectangle (a window onto a store of which it keeps
+    // at least a third), one row per band more.
+    void Held(const std::string& name) {
+        const auto c = R.Counters.find(name);
+        if (c == R.Counters.end() || !c->second.count("held_bytes")) return;
+        const double ratio = c->second.at("held_bytes") / c->second.at("kept_bytes");
+        std::fprintf(Out,
+                     "%-18s holds %.0f bytes after the trim for a kept rectangle of %.0f bytes "
+                     "(ratio %.3f, target <= 3)%s\n",
+                     name.c_str(), c->second.at("held_bytes"), c->second.at("kept_bytes"), ratio,
+                     Mark(ratio <= 3));
+    }
+
+    void Allocated(const std::string& name) {
+        const auto c = R.Counters.find(name);
+        if (c == R.Counters.end()) return;
+        const double allocated = c->second.at("allocated_bytes");
+        const double picture = c->second.at("picture_bytes");
+        std::fprintf(Out,
+                     "%s allocated %.0f bytes for a picture of %.0f bytes (target: at most 1 MiB "
+                     "more)%s\n",
+                     name.c_str(), allocated, picture, Mark(allocated <= picture + (1 << 20)));
+    }
+
+private:
+    const char* Mark(bool holds) {
+        if (holds) return "";
+        ++FMissed;
+        return "   MISSED";
+    }
+
+    std::FILE* Out;
+    const TRatioReporter& R;
+    int FMissed = 0;
+};
+
+// The value of "--NAME=VALUE" among args, which it takes out, or "".
+std::string TakeValue(std::vector<char*>& args, const std::string& name) {
+    const std::string flag = "--" + name + "=";
+    for (auto arg = args.begin(); arg != args.end(); ++arg) {
+        const std::string text = *arg;
+        if (text.rfind(flag, 0) != 0) continue;
+        args.erase(arg);
+        return text.substr(flag.size());
+    }
+    return "";
 }
 
 // "--vector_path=NAME" runs the scans and their floors with the vectors named
 // ("avx2", "sse2", "scalar"), as a processor without the wider ones would:
-// each path is measured against its own floor. Takes the flag out of args.
+// each path is measured against its own floor. "--read_ahead=on" or "off"
+// has them ask for bytes ahead or not, whatever pays on this processor.
+// Takes the flags out of args.
 bool ChooseVectorPath(std::vector<char*>& args, std::optional<TVectorPathForTests>& chosen) {
-    const std::string flag = "--vector_path=";
-    for (auto arg = args.begin(); arg != args.end(); ++arg) {
-        const std::string text = *arg;
-        if (text.rfind(flag, 0) != 0) continue;
-        for (TVectorPath path :
-             {TVectorPath::Scalar, TVectorPath::Sse2, TVectorPath::Avx2, TVectorPath::Avx512}) {
-            if (text.substr(flag.size()) != VectorPathName(path)) continue;
-            if (!VectorPathRuns(path)) break;
-            chosen.emplace(path);
-            args.erase(arg);
-            return true;
+    const std::string pathName = TakeValue(args, "vector_path");
+    const std::string readAhead = TakeValue(args, "read_ahead");
+    TVectorPath path = FastestVectorPath();
+    if (!pathName.empty()) {
+        const TVectorPath paths[] = {TVectorPath::Scalar, TVectorPath::Sse2, TVectorPath::Avx2};
+        const auto named = std::find_if(std::begin(paths), std::end(paths), [&](TVectorPath p) {
+            return pathName == VectorPathName(p);
+        });
+        if (named == std::end(paths) || !VectorPathRuns(*named)) {
+            std::fprintf(stderr, "%s: not a vector path this processor runs\n", pathName.c_str());
+            return false;
         }
-        std::fprintf(stderr, "%s: not a vector path this processor runs\n", text.c_str());
+        path = *named;
+    }
+    if (!readAhead.empty() && readAhead != "on" && readAhead != "off") {
+        std::fprintf(stderr, "--read_ahead takes on or off\n");
         return false;
     }
+    if (!pathName.empty() || !readAhead.empty())
+        chosen.emplace(path, readAhead.empty() ? ReadAheadPays() : readAhead == "on");
+    return true;
+}
+
+// Whether the flag is among args; takes it out.
+bool TakeFlag(std::vector<char*>& args, const std::string& flag) {
+    const auto found = std::find(args.begin(), args.end(), flag);
+    if (found == args.end()) return false;
+    args.erase(found);
     return true;
 }
 
@@ -135,6 +213,7 @@ int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     std::optional<TVectorPathForTests> chosenPath;
     if (!ChooseVectorPath(args, chosenPath)) return 1;
+    const bool explore = TakeFlag(args, "--explore");
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     if (std::none_of(args.begin(), args.end(), [](const char* arg) {
             return std::string(arg).rfind("--benchmark_enable_random_interleaving", 0) == 0;
@@ -156,32 +235,46 @@ int main(int argc, char** argv) {
     // they go to stderr, so that stdout stays what a program can read.
     std::FILE* out = dynamic_cast<benchmark::ConsoleReporter*>(display) ? stdout : stderr;
     if (!reporter.Repetitions.empty() || !reporter.Medians.empty()) std::fprintf(out, "\n");
-    // A trim reads no byte more than it must, about as fast as they can be
-    // read, and never costs more than a copy would.
-    for (const char* picture : {"Margins", "Dot", "Margins8", "Small"})
-        PrintRatio(out, reporter, std::string("Trim/") + picture, std::string("Floor/") + picture,
-                   "<= 1.15");
-    // Reading the whole picture alone takes 0.41 to 0.56 of a copy on a
-    // quiet machine, as the system's memcpy goes (Floor/Dot): a trim that
-    // reads it all at its floor stays under 0.6 of one.
-    for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8"})
-        PrintRatio(out, reporter, trim, "Copy/Picture", "<= 0.6");
-    PrintRatio(out, reporter, "TrimLiteral/Small", "Trim/Small", ">= 100");
-    PrintRatio(out, reporter, "Centre/Canvas", "Fill/Canvas", "<= 1.5");
-    PrintRatio(out, reporter, "Bmp/Load24", "Read/FileFresh", "<= 1.2");
-    PrintRatio(out, reporter, "Open/Trim", "Read/FileFresh", "<= 1.2");
-    PrintRatio(out, reporter, "Bmp/Save24", "Write/FileSynced", "<= 1.5");
-    PrintRatio(out, reporter, "Page/Load24", "Page/ReadFresh", "<= 1.2");
-    PrintRatio(out, reporter, "Page/OpenTrim", "Page/ReadFresh", "<= 1.2");
-    for (const char* trim : {"Trim/Margins", "Trim/Dot", "Trim/Margins8", "Trim/Small"})
-        PrintMemory(out, reporter, trim);
-    for (const char* held : {"Page/OpenTrim", "Crop/CornerHeld"}) PrintHeld(out, reporter, held);
-    const auto load = reporter.Counters.find("Bmp/Load24");
-    if (load != reporter.Counters.end())
-        std::fprintf(out,
-                     "Bmp/Load24 allocated %.0f bytes for a picture of %.0f bytes (target: at most "
-                     "1 MiB more)\n",
-                     load->second.at("allocated_bytes"), load->second.at("picture_bytes"));
+    TTargetLines lines(out, reporter);
+    // A trim reads no byte more than it must, about as fast as bytes can be
+    // read: natively as fast as the C library's memchr reads the same spans,
+    // and our own floor no slower than that. The 32-bit build has no such
+    // reader, so there the trims are held to our floor, which must not be
+    // slower than the trim it bounds.
+    for (const std::string& picture : TrimPictureNames()) {
+        const std::string trim = "Trim/" + picture, floor = "Floor/" + picture;
+        const std::string libc = "Floor/Libc/" + picture;
+        if (reporter.Seconds(libc) != 0) {
+            lines.Ratio(trim, libc, AtMost(1.05));
+            lines.Ratio(floor, libc, AtMost(1.0));
+        } else {
+            lines.Ratio(trim, floor, AtMost(1.05));
+            lines.Ratio(floor, trim, AtMost(1.0));
+        }
+    }
+    lines.Ratio("TrimLiteral/Small", "Trim/Small", AtLeast(100));
+    lines.Ratio("Centre/Canvas", "Fill/Canvas", AtMost(1.5));
+    lines.Ratio("Bmp/Load24", "Read/FileFresh", AtMost(1.2));
+    lines.Ratio("Open/Trim", "Read/FileFresh", AtMost(1.05));
+    lines.Ratio("Bmp/Save24", "Write/FileSynced", AtMost(1.05));
+    lines.Ratio("Page/Load24", "Page/ReadFresh", AtMost(1.2));
+    lines.Ratio("Page/OpenTrim", "Page/ReadFresh", AtMost(1.2));
+    for (const std::string& picture : TrimPictureNames()) lines.Memory("Trim/" + picture);
+    for (const char* held : {"Page/OpenTrim", "Crop/CornerHeld"}) lines.Held(held);
+    lines.Allocated("Bmp/Load24");
+    // For reference, beside the one operation every machine has tuned.
+    for (const char* trim : {"Trim/Margins", "Trim/Dot"}) {
+        const double a = reporter.Seconds(trim), b = reporter.Seconds("Copy/Picture");
+        if (a != 0 && b != 0)
+            std::fprintf(out, "%-18s / %-18s = %8.3f   (for reference)\n", trim, "Copy/Picture",
+                         a / b);
+    }
+    if (lines.Missed() != 0 && !explore) {
+        std::fprintf(out, "%d line%s missed %s target\n", lines.Missed(),
+                     lines.Missed() == 1 ? "" : "s", lines.Missed() == 1 ? "its" : "their");
+        benchmark::Shutdown();
+        return 2;
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -68,15 +68,7 @@ void Load24(benchmark::State& state) {
 // The floor of loading: the file's bytes read into fresh memory, which pays
 // the same page faults as the picture that a load allocates.
 void ReadFileFresh(benchmark::State& state) {
-    const auto& path = PictureFile();
-    const std::size_t bytes = FileSize();
-    for (auto _ : state) {
-        const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[bytes]);
-        FILE* file = OpenBenchFile(path, "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.get(), 1, bytes, file));
-        std::fclose(file);
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state) ReadIntoFreshMemory(PictureFile());
 }
 
 // The road of opening a picture: load, the working copy, trimming, and the

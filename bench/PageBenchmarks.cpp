@@ -50,15 +50,7 @@ const std::filesystem::path& PageFile() {
 }
 
 void ReadPageFresh(benchmark::State& state) {
-    const auto& path = PageFile();
-    const auto bytes = static_cast<std::size_t>(std::filesystem::file_size(path));
-    for (auto _ : state) {
-        const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[bytes]);
-        FILE* file = OpenBenchFile(path, "rb");
-        benchmark::DoNotOptimize(std::fread(buffer.get(), 1, bytes, file));
-        std::fclose(file);
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state) ReadIntoFreshMemory(PageFile());
 }
 
 void LoadPage(benchmark::State& state) {

@@ -2,11 +2,14 @@
 // they are measured against (see BenchMain.cpp for the ratios).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "LiteralTrim.h"
@@ -46,17 +49,19 @@ TPixelFormat GreyPalette() {
 // Reports the memory a trim allocated next to the size of what it kept.
 template <typename Trim> void RunTrim(benchmark::State& state, const TBitmap& picture, Trim trim) {
     std::size_t extra = 0;
-    std::uint64_t kept = 0;
+    std::uint64_t kept = 0, row = 0;
     for (auto _ : state) {
         TBitmap work = picture; // the working copy a trim starts from
         const std::size_t before = BytesAllocatedSoFar();
         trim(work);
         extra = BytesAllocatedSoFar() - before;
-        kept = RowBytes(work.Width(), picture.Format().BitCount) * std::uint64_t(work.Height());
+        row = RowBytes(work.Width(), picture.Format().BitCount);
+        kept = row * std::uint64_t(work.Height());
         benchmark::DoNotOptimize(kept);
     }
     state.counters["extra_bytes"] = static_cast<double>(extra);
     state.counters["kept_bytes"] = static_cast<double>(kept);
+    state.counters["row_bytes"] = static_cast<double>(row);
 }
 
 // The pictures that the trims are measured on, each with the rectangle that
@@ -71,33 +76,39 @@ TTrimPicture FramedPicture(const TPixelFormat& format, int width, int height, in
             height - 2 * margin};
 }
 
-const TTrimPicture& MarginsPicture() {
-    static const TTrimPicture p = FramedPicture(DisplayPixelFormat(), bigWidth, bigHeight, 1000);
+// White, but for one black pixel in the middle: the whole picture is read.
+TTrimPicture DotInWhite(const TPixelFormat& format) {
+    TBitmap picture = NoiseInWhiteMargins(format, bigWidth, bigHeight, bigHeight);
+    picture.SetPixel(bigWidth / 2, bigHeight / 2, clBlack);
+    return TTrimPicture{std::move(picture), bigWidth / 2, bigHeight / 2, 1, 1};
+}
+
+TPixelFormat TrueColour() {
+    TPixelFormat format;
+    format.BitCount = 24;
+    return format;
+}
+
+// Each picture made once, when a benchmark first needs it. Scanned pages and
+// screenshots saved as files are mostly 24-bit.
+template <TTrimPicture (*make)()> const TTrimPicture& Once() {
+    static const TTrimPicture p = make();
     return p;
 }
 
-const TTrimPicture& DotPicture() {
-    static const TTrimPicture p = [] {
-        TBitmap picture = NoiseInWhiteMargins(DisplayPixelFormat(), bigWidth, bigHeight, bigHeight);
-        picture.SetPixel(bigWidth / 2, bigHeight / 2, clBlack);
-        return TTrimPicture{std::move(picture), bigWidth / 2, bigHeight / 2, 1, 1};
-    }();
-    return p;
-}
-
-const TTrimPicture& Margins8Picture() {
-    static const TTrimPicture p = FramedPicture(GreyPalette(), bigWidth, bigHeight, 1000);
-    return p;
-}
-
-const TTrimPicture& SmallPicture() {
-    static const TTrimPicture p = FramedPicture(DisplayPixelFormat(), 2000, 1500, 300);
-    return p;
-}
+const std::pair<const char*, const TTrimPicture& (*)()> trimPictures[] = {
+    {"Margins",
+     Once<[] { return FramedPicture(DisplayPixelFormat(), bigWidth, bigHeight, 1000); }>},
+    {"Dot", Once<[] { return DotInWhite(DisplayPixelFormat()); }>},
+    {"Margins8", Once<[] { return FramedPicture(GreyPalette(), bigWidth, bigHeight, 1000); }>},
+    {"Small", Once<[] { return FramedPicture(DisplayPixelFormat(), 2000, 1500, 300); }>},
+    {"Margins24", Once<[] { return FramedPicture(TrueColour(), bigWidth, bigHeight, 1000); }>},
+    {"Dot24", Once<[] { return DotInWhite(TrueColour()); }>}};
 
 void TrimPicture(benchmark::State& state, const TTrimPicture& p) {
     RunTrim(state, p.Picture, TrimBlankMargins);
-    state.SetLabel(VectorPathName(ActiveVectorPath()));
+    state.SetLabel(std::string(VectorPathName(ActiveVectorPath())) +
+                   (ActiveReadAhead() ? ", read ahead" : ""));
 }
 
 // The bytes outside the content rectangle, in memory order, rows that follow
@@ -134,8 +145,34 @@ void ReadFloor(benchmark::State& state, const TTrimPicture& p) {
     state.SetLabel(ReadFloorVectors());
 }
 
+#ifdef __GLIBC__
+// A byte that none of the spans holds, so that memchr reads them all.
+std::uint8_t AbsentByte(const std::vector<TByteSpan>& spans) {
+    std::array<bool, 256> present{};
+    for (const TByteSpan& span : spans)
+        for (std::size_t i = 0; i < span.Bytes; ++i) present[span.First[i]] = true;
+    const auto absent = std::find(present.begin(), present.end(), false);
+    return std::uint8_t(absent - present.begin());
+}
+
+// The floor that nobody here wrote: the C library's memchr over the same
+// spans, for a byte they do not hold.
+void ReadFloorLibc(benchmark::State& state, const TTrimPicture& p) {
+    const std::vector<TByteSpan> spans = MarginSpans(p);
+    const std::uint8_t absent = AbsentByte(spans);
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const TByteSpan& span : spans)
+            found += std::memchr(span.First, absent, span.Bytes) != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+}
+#endif
+
 void TrimLiteralSmall(benchmark::State& state) {
-    RunTrim(state, SmallPicture().Picture, LiteralTrimBlankMargins);
+    const auto small = std::find_if(std::begin(trimPictures), std::end(trimPictures),
+                                    [](const auto& p) { return std::string(p.first) == "Small"; });
+    RunTrim(state, small->second().Picture, LiteralTrimBlankMargins);
 }
 
 std::size_t BigPictureBytes() {
@@ -174,6 +211,12 @@ void CentreCanvas(benchmark::State& state) {
 
 } // namespace
 
+std::vector<std::string> TrimPictureNames() {
+    std::vector<std::string> names;
+    for (const auto& picture : trimPictures) names.emplace_back(picture.first);
+    return names;
+}
+
 void RegisterPictureBenchmarks() {
     const auto ms = benchmark::kMillisecond;
     // The scans and their yardsticks in many short runs, their ratios taking
@@ -194,12 +237,11 @@ void RegisterPictureBenchmarks() {
         benchmark::RegisterBenchmark(name, run)->Unit(ms)->Repetitions(5)->DisplayAggregatesOnly();
     };
     canvas("Fill/Canvas", FillCanvas);
-    const std::pair<const char*, const TTrimPicture& (*)()> pictures[] = {
-        {"Margins", MarginsPicture},
-        {"Dot", DotPicture},
-        {"Margins8", Margins8Picture},
-        {"Small", SmallPicture}};
-    for (const auto& [name, picture] : pictures) {
+    for (const auto& [name, picture] : trimPictures) {
+#ifdef __GLIBC__
+        scan(std::string("Floor/Libc/") + name,
+             [picture](benchmark::State& state) { ReadFloorLibc(state, picture()); });
+#endif
         scan(std::string("Floor/") + name,
              [picture](benchmark::State& state) { ReadFloor(state, picture()); });
         scan(std::string("Trim/") + name,

@@ -1,8 +1,10 @@
 // The floor of a scan: reading bytes once, in memory order, with the vectors
 // the scans use (the widest the processor has, unless the run chose others),
-// asking for the bytes 32 KiB on in that order, comparing them with one byte
-// and testing the result once every 4 KiB. A scan that has to look at the
-// same bytes cannot be much faster; the trims are measured against it.
+// comparing them with one byte and testing the result once every 4 KiB. It
+// asks for nothing ahead, as memchr does: on a Zen 3 a plain forward read was
+// 7 to 34 % slower with hints, though the scans, whose reads restart in each
+// row's part and each run of rows, gain by them there. A scan that has to look
+// at the same bytes cannot be much faster; the trims are measured against it.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +17,7 @@ struct TByteSpan {
 };
 
 // Which vectors the floor reads with, named as the program's vector paths
-// are ("avx512", "avx2", "sse2" or "scalar").
+// are ("avx2", "sse2" or "scalar").
 const char* ReadFloorVectors();
 
 // Reads every byte of every span: how many of the spans' 4 KiB pieces (and

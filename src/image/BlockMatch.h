@@ -1,10 +1,10 @@
 // The inner loops of the margin scan: spans of a stored row compared with the
 // repeating pattern of one reference colour, in one version for each width of
-// vector. They read unaligned through plain pointers, and no vector passes
-// between functions that are not inlined: 32-bit Windows aligns the stack to
-// 4 bytes only, and a vector argument there is not to be trusted. (Where a
-// function spills a vector, the 32-bit build's code realigns its own stack
-// and moves it unaligned.)
+// vector and each kind of pattern. They read unaligned through plain
+// pointers, and no vector passes between functions that are not inlined:
+// 32-bit Windows aligns the stack to 4 bytes only, and a vector argument
+// there is not to be trusted. (Where a function spills a vector, the 32-bit
+// build's code realigns its own stack and moves it unaligned.)
 #pragma once
 
 #include <array>
@@ -16,22 +16,22 @@
 // Byte k of a span matches where (byte ^ Value[k % 12]) & Mask[k % 12] is 0:
 // the pattern repeats every 12 bytes, which hold whole pixels of every bit
 // count. The arrays are longer so that a vector can be read from any of the
-// 12 phases.
+// 12 phases. Its phases: 3 where the pattern repeats only every three
+// vectors (24-bit pixels), 1 where every vector holds the same.
 struct TBlockPattern {
     std::array<std::uint8_t, 96> Value{};
     std::array<std::uint8_t, 96> Mask{};
-    // 3 where the pattern repeats only every three vectors (24-bit pixels),
-    // 1 where every vector holds the same.
-    int Phases = 1;
+    // Whether the searches ask for bytes ReadAheadBytes ahead (see below).
+    bool ReadAhead = false;
 };
 
-// How far ahead of the bytes it compares a search asks for the bytes to come
-// (and the benchmarks' floor reads alike). The processor's own prefetching
-// starts on each 4 KiB page only once the page is read; a hint some pages
-// ahead keeps more of the memory's reads in flight. On a Zen 4, reading a
-// picture far larger than the cache took about 15 % less time so natively
-// and 11 % less in the 32-bit build under Wine; hints a few hundred bytes
-// ahead, or to the first cache level, made it slower.
+// How far ahead of the bytes it compares a search asks for the bytes to come,
+// on processors where that pays (ReadAheadPays in VectorPath.h; the
+// benchmarks' floor reads alike). The processor's own prefetching starts on
+// each 4 KiB page only once the page is read; a hint some pages ahead keeps
+// more of the memory's reads in flight where that prefetching is slow to
+// start. Hints a few hundred bytes ahead, or to the first cache level, were
+// slower on a Zen 4.
 constexpr std::size_t ReadAheadBytes = 32 * 1024;
 
 // The span starts at a pixel (at pattern byte 0) and holds whole pixels, or
@@ -59,7 +59,12 @@ struct TSpanSearch {
                                      const TBlockPattern& pattern);
 };
 
-TSpanSearch SpanSearchFor(TVectorPath path);
+// A path's searches for patterns of one phase and of three.
+struct TPathSearches {
+    TSpanSearch OnePhase, ThreePhases;
+};
+
+TSpanSearch SpanSearchFor(TVectorPath path, int phases);
 // The bytes that the path's main loop compares before each test: a span a
 // few of them long goes through every part of the search.
 int BlockBytes(TVectorPath path, int phases);
@@ -73,7 +78,7 @@ std::size_t PastLastDifferingByteByByte(const std::uint8_t* first, std::size_t f
 // The searches of each path (the vector ones only where VectorPathRuns says
 // so), each built for its own target in a file of its own (see
 // BlockMatchLoops.h).
-extern const TSpanSearch SpanSearchScalar;
+extern const TPathSearches SearchesScalar;
 #if defined(__i386__) || defined(__x86_64__)
-extern const TSpanSearch SpanSearchSse2, SpanSearchAvx2, SpanSearchAvx512;
+extern const TPathSearches SearchesSse2, SearchesAvx2;
 #endif

@@ -1,37 +1,72 @@
 // The search of a span, written once over a width of vector: each path's file
-// defines ORVANE_VECTOR_INLINE (always_inline, with the path's target) and a
-// struct of its vector operations, then includes this inside an unnamed
-// namespace, so that every path has its own copy built for its own target.
-// No vector is passed to a function that is not inlined.
-//
-// V has: Vector, the type; bytes, its size; shorterBlocks, 2 where a block
-// holds half as many vectors (64-byte ones), else 1; Load(p); Xor, And, Or;
-// Differ(d, m), whether any bit of d & m is set; DifferingBits(x, v, m), a
-// Bits value with a bit (or a byte) not 0 for each byte whose (x ^ v) & m is
-// not 0; FirstIn(bits) and PastLastIn(bits), the offset of the first such
-// byte and one past the last; and Drop(bits, n), Keep(bits, n), bits without
-// the first n bytes (the others moved down) and with only the first n.
+// opens a target region for its instruction set (TargetRegion.h), declares a
+// struct of its vector operations (a VectorOps) and includes this inside an
+// unnamed namespace, so that every path has its own copy built for its own
+// target. The templates that take or give vectors are always inlined: no
+// vector is passed to a function that is not.
 //
 // The main loop compares a block of eight vectors with one test, six (two
-// rounds of three phases) for 24-bit pixels, half as many 64-byte vectors:
-// few instructions for each byte, so that the processor keeps many reads in
-// flight. What is left after the last whole block is compared as the block
-// that ends at the span's end, which overlaps bytes already known to match.
-// Only a block that differs is searched vector by vector. Each block asks
-// for bytes that will be read about ReadAheadBytes later (see BlockMatch.h),
-// further on in its span or in a later row.
-//
-// The paths' files repeat one another's shape (the struct of operations and
-// the four entry points) on purpose: each entry point must carry its own
-// target attribute, which a template shared by all cannot give it.
+// rounds of three phases) for 24-bit pixels: few instructions for each
+// byte, so that the processor keeps many reads in flight. What is left after
+// the last whole block is compared as the block that ends at the span's end,
+// which overlaps bytes already known to match. Only a block that differs is
+// searched vector by vector. Blocks ask for bytes that will be read about
+// ReadAheadBytes later (see BlockMatch.h), further on in their span or in a
+// later row.
 #pragma once
 
+#include <concepts>
+#include <cstring>
+
 #include "image/BlockMatch.h"
+
+#define ORVANE_VECTOR_INLINE __attribute__((always_inline)) inline
+
+// What a path's vectors do. Differ(d, m): whether any bit of d & m is set.
+// DifferingBits(x, v, m): a Bits value with a bit (or a byte) not 0 for each
+// byte whose (x ^ v) & m is not 0; FirstIn(bits) and PastLastIn(bits), the
+// offset of the first such byte and one past the last.
+template <class V>
+concept VectorOps = requires(const std::uint8_t* p, typename V::Vector a, typename V::Bits bits) {
+    { V::bytes } -> std::convertible_to<std::size_t>;
+    { V::Load(p) } -> std::same_as<typename V::Vector>;
+    { V::Xor(a, a) } -> std::same_as<typename V::Vector>;
+    { V::And(a, a) } -> std::same_as<typename V::Vector>;
+    { V::Or(a, a) } -> std::same_as<typename V::Vector>;
+    { V::Differ(a, a) } -> std::same_as<bool>;
+    { V::DifferingBits(a, a, a) } -> std::same_as<typename V::Bits>;
+    { V::FirstIn(bits) } -> std::same_as<std::size_t>;
+    { V::PastLastIn(bits) } -> std::same_as<std::size_t>;
+};
+
+// The operations every width has alike: a vector is a word or one of the
+// compilers' vector types, on which the bit operators work; loads are
+// unaligned.
+template <class VectorType> struct TBitwise {
+    using Vector = VectorType;
+    static constexpr std::size_t bytes = sizeof(Vector);
+
+    ORVANE_VECTOR_INLINE static Vector Load(const std::uint8_t* p) {
+        Vector v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    ORVANE_VECTOR_INLINE static Vector Xor(Vector a, Vector b) { return a ^ b; }
+    ORVANE_VECTOR_INLINE static Vector And(Vector a, Vector b) { return a & b; }
+    ORVANE_VECTOR_INLINE static Vector Or(Vector a, Vector b) { return a | b; }
+};
+
+// Bits of one bit per byte, as a byte mask of the vector gives them.
+struct TBitPerByte {
+    using Bits = std::uint32_t;
+    static std::size_t FirstIn(Bits bits) { return std::size_t(std::countr_zero(bits)); }
+    static std::size_t PastLastIn(Bits bits) { return std::size_t(std::bit_width(bits)); }
+};
 
 // The pattern's vectors, loaded once for a span; with one phase only the
 // first value and mask are used.
 template <class V, bool threePhases> struct TPatternVectors {
-    static constexpr std::size_t blockBytes = (threePhases ? 6 : 8) * V::bytes / V::shorterBlocks;
+    static constexpr std::size_t blockBytes = (threePhases ? 6 : 8) * V::bytes;
     typename V::Vector Value0, Value1, Value2, Mask0, Mask1, Mask2;
 };
 
@@ -53,22 +88,13 @@ template <class V, bool three>
 ORVANE_VECTOR_INLINE typename V::Vector BlockDifference(const std::uint8_t* b,
                                                         const TPatternVectors<V, three>& p) {
     constexpr std::size_t w = V::bytes;
-    if constexpr (three && V::shorterBlocks == 2) {
-        return V::Or(V::Or(V::And(V::Xor(V::Load(b), p.Value0), p.Mask0),
-                           V::And(V::Xor(V::Load(b + w), p.Value1), p.Mask1)),
-                     V::And(V::Xor(V::Load(b + 2 * w), p.Value2), p.Mask2));
-    } else if constexpr (three) {
+    if constexpr (three) {
         const auto d0 = V::Or(V::Xor(V::Load(b), p.Value0), V::Xor(V::Load(b + 3 * w), p.Value0));
         const auto d1 =
             V::Or(V::Xor(V::Load(b + w), p.Value1), V::Xor(V::Load(b + 4 * w), p.Value1));
         const auto d2 =
             V::Or(V::Xor(V::Load(b + 2 * w), p.Value2), V::Xor(V::Load(b + 5 * w), p.Value2));
         return V::Or(V::Or(V::And(d0, p.Mask0), V::And(d1, p.Mask1)), V::And(d2, p.Mask2));
-    } else if constexpr (V::shorterBlocks == 2) {
-        const auto v = p.Value0;
-        const auto d01 = V::Or(V::Xor(V::Load(b), v), V::Xor(V::Load(b + w), v));
-        const auto d23 = V::Or(V::Xor(V::Load(b + 2 * w), v), V::Xor(V::Load(b + 3 * w), v));
-        return V::Or(d01, d23);
     } else {
         const auto v = p.Value0;
         const auto d01 = V::Or(V::Xor(V::Load(b), v), V::Xor(V::Load(b + w), v));
@@ -110,48 +136,39 @@ ORVANE_VECTOR_INLINE typename V::Bits DifferingAt(const std::uint8_t* first, std
     }
 }
 
-// The first differing byte in [from, to), or to; to - from is at most a
-// block. Vector by vector, the rest with the vector that ends at `to`.
-template <class V, bool three>
-ORVANE_VECTOR_INLINE std::size_t FirstDifferingNear(const std::uint8_t* first, std::size_t from,
-                                                    std::size_t to, const TBlockPattern& pattern,
-                                                    const TPatternVectors<V, three>& p) {
-    if (to - from < V::bytes) return FirstDifferingByteByByte(first, from, to, pattern);
-    std::size_t i = from;
-    for (; to - i >= V::bytes; i += V::bytes)
-        if (const auto d = DifferingAt(first, i, pattern, p)) return i + V::FirstIn(d);
-    if (i == to) return to;
-    const std::size_t last = to - V::bytes;
-    const auto d = V::Drop(DifferingAt(first, last, pattern, p), i - last);
-    return d ? i + V::FirstIn(d) : to;
+// The first differing byte in [from, to), or to; or, with `last`, one past
+// the last, or from. to - from is at most a block. Vector by vector from the
+// end the search starts at; the last vector read ends at the other end and
+// overlaps bytes already known to match.
+template <class V, bool three, bool last>
+ORVANE_VECTOR_INLINE std::size_t DifferingNear(const std::uint8_t* first, std::size_t from,
+                                               std::size_t to, const TBlockPattern& pattern,
+                                               const TPatternVectors<V, three>& p) {
+    if (to - from < V::bytes)
+        return last ? PastLastDifferingByteByByte(first, from, to, pattern)
+                    : FirstDifferingByteByByte(first, from, to, pattern);
+    for (std::size_t done = 0;; done += V::bytes) {
+        const bool inside = to - from - done > V::bytes;
+        const std::size_t at =
+            last ? (inside ? to - V::bytes - done : from) : (inside ? from + done : to - V::bytes);
+        if (const auto d = DifferingAt(first, at, pattern, p))
+            return at + (last ? V::PastLastIn(d) : V::FirstIn(d));
+        if (!inside) return last ? from : to;
+    }
 }
 
-// One past the last differing byte in [from, to), or from: vector by vector
-// from `to` back, the rest with the vector that starts at `from`.
-template <class V, bool three>
-ORVANE_VECTOR_INLINE std::size_t PastLastDifferingNear(const std::uint8_t* first, std::size_t from,
-                                                       std::size_t to, const TBlockPattern& pattern,
-                                                       const TPatternVectors<V, three>& p) {
-    if (to - from < V::bytes) return PastLastDifferingByteByByte(first, from, to, pattern);
-    std::size_t end = to;
-    for (; end - from >= V::bytes; end -= V::bytes)
-        if (const auto d = DifferingAt(first, end - V::bytes, pattern, p))
-            return end - V::bytes + V::PastLastIn(d);
-    if (end == from) return from;
-    const auto d = V::Keep(DifferingAt(first, from, pattern, p), end - from);
-    return d ? from + V::PastLastIn(d) : from;
-}
-
-// Which blocks of a span ask for bytes ahead, and how far: each block that
-// starts before offset Until (past the span's end for all), for the byte
-// Distance after its start.
+// Which blocks of a span are tested four at a time, and ask for bytes ahead
+// how far: each block that starts before offset Until (past the span's end
+// for all), for the byte Distance after its start, or for none where
+// Distance is 0.
 struct TReadAhead {
     std::size_t Distance = 0, Until = 0;
 };
 
 // Within the span itself, up to ReadAheadBytes before its end: what lies
 // beyond may be bytes that nobody reads.
-inline TReadAhead WithinSpan(std::size_t bytes) {
+inline TReadAhead WithinSpan(std::size_t bytes, bool readAhead) {
+    if (!readAhead) return {0, bytes};
     return bytes > ReadAheadBytes ? TReadAhead{ReadAheadBytes, bytes - ReadAheadBytes}
                                   : TReadAhead{};
 }
@@ -160,7 +177,9 @@ inline TReadAhead WithinSpan(std::size_t bytes) {
 // between hold about ReadAheadBytes, for the whole span, where the band has
 // that row: rows read in parts (`read` bytes of each) are not one stream in
 // memory, and the processor's prefetching starts anew on each part.
-inline TReadAhead RowsOn(std::size_t r, std::size_t rows, std::size_t stride, std::size_t read) {
+inline TReadAhead RowsOn(std::size_t r, std::size_t rows, std::size_t stride, std::size_t read,
+                         bool readAhead) {
+    if (!readAhead) return {0, SIZE_MAX};
     const std::size_t rowsOn = read == 0 ? rows : (ReadAheadBytes + read - 1) / read;
     return r + rowsOn < rows ? TReadAhead{rowsOn * stride, SIZE_MAX} : TReadAhead{};
 }
@@ -176,25 +195,25 @@ FirstBlockDiffering(const std::uint8_t* first, const std::uint8_t* b, const std:
     // hint for each would cost more than it brings. Reading more than the
     // cache holds, a test and a branch for each block took about 14 % longer
     // natively than one for every 16; a row that differs early pays for a
-    // long run, read again block by block. So the hinted blocks are tested
-    // four at a time, and those of a run that differs (again, from the
-    // cache) and the last hinted ones one by one.
+    // long run, read again block by block. So the blocks before ahead.Until
+    // are tested four at a time, and those of a run that differs (again,
+    // from the cache) and the last of them one by one.
     if constexpr (block >= 96) {
         constexpr std::size_t run = 4 * block;
         const std::size_t blocksEnd = std::size_t(lastBlock - first) + 1;
-        const std::uint8_t* const hintedEnd =
+        const std::uint8_t* const batchedEnd =
             first + (ahead.Until < blocksEnd ? ahead.Until : blocksEnd);
-        for (; b < hintedEnd && std::size_t(hintedEnd - b) >= run; b += run) {
+        for (; b < batchedEnd && std::size_t(batchedEnd - b) >= run; b += run) {
             auto d = BlockDifference(b, p);
-            __builtin_prefetch(b + ahead.Distance, 0, 1);
+            if (ahead.Distance) __builtin_prefetch(b + ahead.Distance, 0, 1);
             for (std::size_t k = block; k < run; k += block) {
                 d = V::Or(d, BlockDifference(b + k, p));
-                __builtin_prefetch(b + k + ahead.Distance, 0, 1);
+                if (ahead.Distance) __builtin_prefetch(b + k + ahead.Distance, 0, 1);
             }
             if (Differs(d, p)) break;
         }
-        for (; b < hintedEnd; b += block) {
-            __builtin_prefetch(b + ahead.Distance, 0, 1);
+        for (; b < batchedEnd; b += block) {
+            if (ahead.Distance) __builtin_prefetch(b + ahead.Distance, 0, 1);
             if (BlockDiffers(b, p)) return b;
         }
     }
@@ -202,31 +221,17 @@ FirstBlockDiffering(const std::uint8_t* first, const std::uint8_t* b, const std:
     return b;
 }
 
-template <class V, bool three>
-ORVANE_VECTOR_INLINE std::size_t FirstDifferingWith(const std::uint8_t* first, std::size_t bytes,
-                                                    const TBlockPattern& pattern,
-                                                    TReadAhead ahead) {
+// The first differing byte of the span, or `bytes`; or, with `last`, one
+// past the last, or 0. Reads forwards either way, as the rows lie in memory,
+// so that the end of one row's part and the start of the next row's are read
+// as one stream: with `last`, the blocks that differ are searched from their
+// own end as they come.
+template <class V, bool three, bool last>
+ORVANE_VECTOR_INLINE std::size_t DifferingWith(const std::uint8_t* first, std::size_t bytes,
+                                               const TBlockPattern& pattern, TReadAhead ahead) {
     const auto p = LoadPattern<V, three>(pattern);
     constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
-    if (bytes < block) return FirstDifferingNear(first, 0, bytes, pattern, p);
-    const std::uint8_t* const lastBlock = first + (bytes - block);
-    const std::uint8_t* const b = FirstBlockDiffering(first, first, lastBlock, ahead, p);
-    const std::size_t from = std::size_t(b - first);
-    if (b <= lastBlock) return FirstDifferingNear(first, from, from + block, pattern, p);
-    if (from == bytes || !BlockDiffers(lastBlock, p)) return bytes;
-    return FirstDifferingNear(first, from, bytes, pattern, p);
-}
-
-// Reads forwards, as the rows lie in memory, so that the end of one row's
-// part and the start of the next row's are read as one stream: the blocks
-// that differ are searched from their own end as they come.
-template <class V, bool three>
-ORVANE_VECTOR_INLINE std::size_t PastLastDifferingWith(const std::uint8_t* first, std::size_t bytes,
-                                                       const TBlockPattern& pattern,
-                                                       TReadAhead ahead) {
-    const auto p = LoadPattern<V, three>(pattern);
-    constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
-    if (bytes < block) return PastLastDifferingNear(first, 0, bytes, pattern, p);
+    if (bytes < block) return DifferingNear<V, three, last>(first, 0, bytes, pattern, p);
     const std::uint8_t* const lastBlock = first + (bytes - block);
     const std::uint8_t* b = first;
     std::size_t past = 0;
@@ -234,11 +239,14 @@ ORVANE_VECTOR_INLINE std::size_t PastLastDifferingWith(const std::uint8_t* first
         b = FirstBlockDiffering(first, b, lastBlock, ahead, p);
         if (b > lastBlock) break;
         const std::size_t from = std::size_t(b - first);
-        past = PastLastDifferingNear(first, from, from + block, pattern, p);
+        const std::size_t found =
+            DifferingNear<V, three, last>(first, from, from + block, pattern, p);
+        if constexpr (!last) return found;
+        past = found;
         b += block;
     }
-    if (b == first + bytes || !BlockDiffers(lastBlock, p)) return past;
-    return PastLastDifferingNear(first, bytes - block, bytes, pattern, p);
+    if (b == first + bytes || !BlockDiffers(lastBlock, p)) return last ? past : bytes;
+    return DifferingNear<V, three, last>(first, bytes - block, bytes, pattern, p);
 }
 
 // The content's columns over a band of rows: the bytes before `first` and
@@ -247,17 +255,16 @@ ORVANE_VECTOR_INLINE std::size_t PastLastDifferingWith(const std::uint8_t* first
 // what differs there. The pattern's vectors stay loaded for the band, and
 // every row costs two searches and no call.
 template <class V, bool three>
-ORVANE_VECTOR_INLINE void WidenContentWith(const std::uint8_t* row, std::size_t stride,
-                                           std::size_t rows, std::size_t rowBytes,
-                                           std::size_t pixelBytes, std::size_t& first,
-                                           std::size_t& past, const TBlockPattern& pattern) {
+void WidenContentIn(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                    std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
+                    std::size_t& past, const TBlockPattern& pattern) {
     std::size_t f = first, p = past;
     for (std::size_t r = 0; r < rows; ++r, row += stride) {
-        const TReadAhead ahead = RowsOn(r, rows, stride, f + (rowBytes - p));
-        const std::size_t at = FirstDifferingWith<V, three>(row, f, pattern, ahead);
+        const TReadAhead ahead = RowsOn(r, rows, stride, f + (rowBytes - p), pattern.ReadAhead);
+        const std::size_t at = DifferingWith<V, three, false>(row, f, pattern, ahead);
         if (at < f) f = at - at % pixelBytes;
         const std::size_t end =
-            PastLastDifferingWith<V, three>(row + p, rowBytes - p, pattern, ahead);
+            DifferingWith<V, three, true>(row + p, rowBytes - p, pattern, ahead);
         if (end) p += (end + pixelBytes - 1) / pixelBytes * pixelBytes;
     }
     first = f;
@@ -272,16 +279,16 @@ ORVANE_VECTOR_INLINE void WidenContentWith(const std::uint8_t* row, std::size_t 
 // the pattern goes on there, as a row holds whole pixels (at 24 bits without
 // padding, a multiple of 4 of them).
 template <class V, bool three>
-ORVANE_VECTOR_INLINE std::size_t RowWithDifferenceWith(const std::uint8_t* row, std::size_t stride,
-                                                       std::size_t rows, std::size_t rowBytes,
-                                                       bool first, const TBlockPattern& pattern) {
+std::size_t RowWithDifferenceIn(const std::uint8_t* row, std::size_t stride, std::size_t rows,
+                                std::size_t rowBytes, bool first, const TBlockPattern& pattern) {
     const bool joined = stride == rowBytes && (!three || rowBytes % 12 == 0);
     std::size_t found = first ? rows : 0;
     for (std::size_t r = 0; r < rows;) {
         const std::size_t bytes = joined ? (rows - r) * rowBytes : rowBytes;
-        const TReadAhead ahead = joined ? WithinSpan(bytes) : RowsOn(r, rows, stride, rowBytes);
+        const TReadAhead ahead = joined ? WithinSpan(bytes, pattern.ReadAhead)
+                                        : RowsOn(r, rows, stride, rowBytes, pattern.ReadAhead);
         const std::size_t at =
-            FirstDifferingWith<V, three>(row + r * stride, bytes, pattern, ahead);
+            DifferingWith<V, three, false>(row + r * stride, bytes, pattern, ahead);
         if (at == bytes) {
             if (joined) break;
             ++r;
@@ -294,38 +301,24 @@ ORVANE_VECTOR_INLINE std::size_t RowWithDifferenceWith(const std::uint8_t* row, 
     return found;
 }
 
-template <class V>
-ORVANE_VECTOR_INLINE std::size_t RowWithDifferenceIn(const std::uint8_t* row, std::size_t stride,
-                                                     std::size_t rows, std::size_t rowBytes,
-                                                     bool first, const TBlockPattern& pattern) {
-    return pattern.Phases == 3
-               ? RowWithDifferenceWith<V, true>(row, stride, rows, rowBytes, first, pattern)
-               : RowWithDifferenceWith<V, false>(row, stride, rows, rowBytes, first, pattern);
+// The entry points, built for the region's target.
+template <class V, bool three>
+std::size_t FirstDifferingIn(const std::uint8_t* first, std::size_t bytes,
+                             const TBlockPattern& pattern) {
+    return DifferingWith<V, three, false>(first, bytes, pattern,
+                                          WithinSpan(bytes, pattern.ReadAhead));
 }
 
-template <class V>
-ORVANE_VECTOR_INLINE void WidenContentIn(const std::uint8_t* row, std::size_t stride,
-                                         std::size_t rows, std::size_t rowBytes,
-                                         std::size_t pixelBytes, std::size_t& first,
-                                         std::size_t& past, const TBlockPattern& pattern) {
-    if (pattern.Phases == 3)
-        WidenContentWith<V, true>(row, stride, rows, rowBytes, pixelBytes, first, past, pattern);
-    else
-        WidenContentWith<V, false>(row, stride, rows, rowBytes, pixelBytes, first, past, pattern);
+template <class V, bool three>
+std::size_t PastLastDifferingIn(const std::uint8_t* first, std::size_t bytes,
+                                const TBlockPattern& pattern) {
+    return DifferingWith<V, three, true>(first, bytes, pattern,
+                                         WithinSpan(bytes, pattern.ReadAhead));
 }
 
-template <class V>
-ORVANE_VECTOR_INLINE std::size_t FirstDifferingIn(const std::uint8_t* first, std::size_t bytes,
-                                                  const TBlockPattern& pattern) {
-    const TReadAhead ahead = WithinSpan(bytes);
-    return pattern.Phases == 3 ? FirstDifferingWith<V, true>(first, bytes, pattern, ahead)
-                               : FirstDifferingWith<V, false>(first, bytes, pattern, ahead);
-}
+template <VectorOps V, bool three>
+constexpr TSpanSearch SpanSearchOver = {FirstDifferingIn<V, three>, PastLastDifferingIn<V, three>,
+                                        WidenContentIn<V, three>, RowWithDifferenceIn<V, three>};
 
-template <class V>
-ORVANE_VECTOR_INLINE std::size_t PastLastDifferingIn(const std::uint8_t* first, std::size_t bytes,
-                                                     const TBlockPattern& pattern) {
-    const TReadAhead ahead = WithinSpan(bytes);
-    return pattern.Phases == 3 ? PastLastDifferingWith<V, true>(first, bytes, pattern, ahead)
-                               : PastLastDifferingWith<V, false>(first, bytes, pattern, ahead);
-}
+template <VectorOps V>
+constexpr TPathSearches SearchesOver = {SpanSearchOver<V, false>, SpanSearchOver<V, true>};

@@ -185,17 +185,35 @@ TPixelFormat FormatOf(const TInfoHeader& h, std::vector<TRgbQuad> table) {
     return format;
 }
 
-// Rows straight into the image; what the file does not hold stays 0.
+// Rows into the image in large reads; what the file does not hold stays 0. A
+// top-down file's rows lie as the image's do, and a band's rows go straight
+// to their place in one read. A bottom-up file's go through a block of about
+// 512 KiB (which stays in the processor's second-level cache) and are put in
+// place from there: reading the file a row at a time cost a system call a
+// row, which took longer than the copies do.
 void ReadRows(TByteReader& r, TBitmap& image, std::uint64_t dataLength, bool topDown) {
+    constexpr std::size_t blockBytes = std::size_t{1} << 19;
     std::uint64_t budget = std::min(dataLength, r.Remaining());
     const int height = image.Height();
     const auto stride = static_cast<std::size_t>(RowBytes(image.Width(), image.Format().BitCount));
-    for (int i = 0; i < height; ++i) {
-        std::uint8_t* row = image.MutableScanLine(topDown ? i : height - 1 - i);
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(stride, budget));
-        const std::size_t got = wanted > 0 ? r.ReadSome(row, wanted) : 0;
-        std::memset(row + got, 0, stride - got);
+    const bool inPlace = topDown && image.Stride() == stride;
+    std::vector<std::uint8_t> block;
+    if (!inPlace)
+        block.resize(std::clamp<std::size_t>(blockBytes / stride, 1, std::size_t(height)) * stride);
+    for (int i = 0; i < height;) {
+        const int rows = inPlace ? std::min(height - i, image.RowsInBandFrom(i))
+                                 : std::min(height - i, static_cast<int>(block.size() / stride));
+        std::uint8_t* const to = inPlace ? image.MutableScanLine(i) : block.data();
+        const std::size_t bytes = std::size_t(rows) * stride;
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, budget));
+        const std::size_t got = wanted > 0 ? r.ReadSome(to, wanted) : 0;
+        std::memset(to + got, 0, bytes - got);
         budget = got < wanted ? 0 : budget - got;
+        for (int k = 0; !inPlace && k < rows; ++k) {
+            const int y = topDown ? i + k : height - 1 - (i + k);
+            std::memcpy(image.MutableScanLine(y), to + std::size_t(k) * stride, stride);
+        }
+        i += rows;
     }
 }
 

@@ -64,8 +64,9 @@ void WriteRows(const TBitmap& image, TOutputStream& out) {
     const auto packed = static_cast<std::size_t>(PackedRowBytes(image.Width(), f.BitCount));
     const int spareBits = static_cast<int>(packed * 8 - std::uint64_t(image.Width()) * f.BitCount);
     const int height = image.Height();
-    // About 256 KiB a block, but no more than the picture needs.
-    const std::size_t rowsPerBlock = std::clamp<std::size_t>((std::size_t{1} << 18) / stride, 1,
+    // About 1 MiB a block, but no more than the picture needs: a system call
+    // for every 1 MiB costs little beside the copies.
+    const std::size_t rowsPerBlock = std::clamp<std::size_t>((std::size_t{1} << 20) / stride, 1,
                                                              static_cast<std::size_t>(height));
     std::vector<std::uint8_t> block(rowsPerBlock * stride);
     std::size_t filled = 0;

@@ -31,8 +31,8 @@ TReferenceMatch::TReferenceMatch(const TPixelFormat& format, ColorValue referenc
     }
     // 24-bit pixels repeat every three bytes, so only every three vectors;
     // pixels of every other size fill each vector alike.
-    FPattern.Phases = FBitCount == 24 ? 3 : 1;
-    FSearch = SpanSearchFor(ActiveVectorPath());
+    FSearch = SpanSearchFor(ActiveVectorPath(), FBitCount == 24 ? 3 : 1);
+    FPattern.ReadAhead = ActiveReadAhead();
     if (!FByPattern) return;
     const int bits = FBitCount;
     for (int bit = 0; bit < int(FPattern.Value.size()) * 8; bit += bits) {

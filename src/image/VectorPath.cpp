@@ -2,10 +2,19 @@
 
 #include "base/ProgramFault.h"
 
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 namespace {
 
 TVectorPath& Active() {
     static TVectorPath active = FastestVectorPath();
+    return active;
+}
+
+bool& ReadAheadActive() {
+    static bool active = ReadAheadPays();
     return active;
 }
 
@@ -19,8 +28,6 @@ const char* VectorPathName(TVectorPath path) {
         return "sse2";
     case TVectorPath::Avx2:
         return "avx2";
-    case TVectorPath::Avx512:
-        return "avx512";
     }
     return "?";
 }
@@ -37,8 +44,6 @@ bool VectorPathRuns(TVectorPath path) {
     // compiler's check reads them.
     case TVectorPath::Avx2:
         return __builtin_cpu_supports("avx2");
-    case TVectorPath::Avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     }
     return false;
 #else
@@ -47,8 +52,7 @@ bool VectorPathRuns(TVectorPath path) {
 }
 
 TVectorPath FastestVectorPath() {
-    static const TVectorPath fastest = VectorPathRuns(TVectorPath::Avx512) ? TVectorPath::Avx512
-                                       : VectorPathRuns(TVectorPath::Avx2) ? TVectorPath::Avx2
+    static const TVectorPath fastest = VectorPathRuns(TVectorPath::Avx2)   ? TVectorPath::Avx2
                                        : VectorPathRuns(TVectorPath::Sse2) ? TVectorPath::Sse2
                                                                            : TVectorPath::Scalar;
     return fastest;
@@ -58,11 +62,32 @@ TVectorPath ActiveVectorPath() {
     return Active();
 }
 
-TVectorPathForTests::TVectorPathForTests(TVectorPath path) : FBefore(Active()) {
+bool ReadAheadPays() {
+#if defined(__i386__) || defined(__x86_64__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(0, &eax, &ebx, &ecx, &edx)) return false;
+    const bool amd = ebx == 0x68747541 && edx == 0x69746E65 && ecx == 0x444D4163; // "AuthenticAMD"
+    if (!amd || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    const unsigned baseFamily = (eax >> 8) & 0xF;
+    const unsigned family = baseFamily == 0xF ? baseFamily + ((eax >> 20) & 0xFF) : baseFamily;
+    return family == 0x19; // Zen 3 and Zen 4
+#else
+    return false;
+#endif
+}
+
+bool ActiveReadAhead() {
+    return ReadAheadActive();
+}
+
+TVectorPathForTests::TVectorPathForTests(TVectorPath path, bool readAhead)
+    : FBefore(Active()), FReadAheadBefore(ReadAheadActive()) {
     Expects(VectorPathRuns(path), "the processor runs the vector path chosen");
     Active() = path;
+    ReadAheadActive() = readAhead;
 }
 
 TVectorPathForTests::~TVectorPathForTests() {
     Active() = FBefore;
+    ReadAheadActive() = FReadAheadBefore;
 }

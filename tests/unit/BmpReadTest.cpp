@@ -297,6 +297,38 @@ TEST(BmpRead, PixelDataEndingEarlyLeavesZeros) {
     EXPECT_EQ(Colors(image), (std::vector<ColorValue>{red, red, clWhite, red}));
 }
 
+// Rows are read many at a time: a picture of several blocks' rows, each row
+// its own bytes, lands row for row in either row order, and a file cut
+// inside a row of a later block keeps that row's first bytes and zeros after.
+TEST(BmpRead, RowsReadInBlocksLandInTheirPlaces) {
+    constexpr int width = 701, height = 900; // 2,104 bytes a row, 1.9 MB
+    TPixelFormat format;
+    format.BitCount = 24;
+    for (const bool topDown : {false, true}) {
+        format.TopDown = topDown;
+        TBitmap picture(format, width, height);
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = picture.MutableScanLine(y);
+            for (int i = 0; i < width * 3; ++i) row[i] = std::uint8_t(y * 7 + i);
+        }
+        std::vector<std::uint8_t> bytes = BitmapBytes(picture);
+        ASSERT_EQ(Colors(BitmapFromBytes(bytes)), Colors(picture)) << topDown;
+        const std::size_t stride = 2104, headers = bytes.size() - stride * height;
+        const int cutRow = 777; // in file order
+        bytes.resize(headers + stride * cutRow + 10);
+        const TBitmap cut = BitmapFromBytes(bytes);
+        for (int fileRow = cutRow - 1; fileRow <= cutRow + 1; ++fileRow) {
+            const int y = topDown ? fileRow : height - 1 - fileRow;
+            const std::uint8_t* row = cut.ScanLine(y);
+            for (int i = 0; i < width * 3; ++i) {
+                const bool held = fileRow < cutRow || (fileRow == cutRow && i < 10);
+                ASSERT_EQ(row[i], held ? std::uint8_t(y * 7 + i) : 0)
+                    << topDown << " row " << fileRow << " byte " << i;
+            }
+        }
+    }
+}
+
 // Run-length codes that reach past a row's end are cut off there, and what
 // follows in the same line is dropped until the end-of-line code.
 TEST(BmpRead, RunLengthCodesPastTheRowEndAreCutOff) {

@@ -115,14 +115,15 @@ TEST_P(TrimAgainstLiteral, GivesTheSamePicture) {
     const TPixelFormat& format = std::get<0>(GetParam()).Format;
     const TVectorPath path = std::get<1>(GetParam());
     if (!VectorPathRuns(path)) GTEST_SKIP() << "the processor does not run this path";
-    const TVectorPathForTests chosen(path);
     const TPaintValues paint = PaintValuesFor(format);
     std::vector<std::uint32_t> any = paint.Reference;
     any.insert(any.end(), paint.Others.begin(), paint.Others.end());
     std::mt19937 random(7);
     const int wide = 3 * BlockPixels(path, format.BitCount) + 9;
     std::uniform_int_distribution<int> side(1, 70), wideSide(1, wide), lowSide(1, 4), dots(0, 4);
+    // Asking for bytes ahead and not, as processors differ, in turns.
     for (int round = 0; round < 150; ++round) {
+        const TVectorPathForTests chosen(path, round % 2 == 0);
         const bool blocksWide = round % 5 == 4;
         int width = blocksWide ? wideSide(random) : side(random);
         int height = blocksWide ? lowSide(random) : side(random);
@@ -150,9 +151,10 @@ TEST_P(TrimAgainstLiteral, GivesTheSamePicture) {
     }
 }
 
-// Pictures large enough that the searches ask for bytes ahead: along whole
-// rows, and in the parts of later rows beside the content (the parts of a
-// few hundred rows hold 32 KiB), with content that narrows row by row. A
+// Pictures large enough that the searches ask for bytes ahead, where they
+// do: along whole rows, and in the parts of later rows beside the content
+// (the parts of a few hundred rows hold 32 KiB), with content that narrows
+// row by row. A
 // width of 4n + 1 pads 24-bit rows, whose rows are then searched one by one.
 TEST_P(TrimAgainstLiteral, GivesTheSamePictureWhereTheSearchesReadAhead) {
     const TPixelFormat& format = std::get<0>(GetParam()).Format;
@@ -161,9 +163,10 @@ TEST_P(TrimAgainstLiteral, GivesTheSamePictureWhereTheSearchesReadAhead) {
     const TPaintValues paint = PaintValuesFor(format);
     if (format.BitCount < 8 || paint.Others.empty())
         GTEST_SKIP() << "these searches are of whole-byte pixels";
-    const TVectorPathForTests chosen(path);
     std::mt19937 random(11);
-    for (const auto& [width, height] : {std::pair{600, 700}, {601, 500}}) {
+    for (const auto& [width, height, readAhead] :
+         {std::tuple{600, 700, true}, {601, 500, true}, {600, 700, false}, {601, 500, false}}) {
+        const TVectorPathForTests chosen(path, readAhead);
         TBitmap image = RandomImage(format, width, height, paint.Reference, random);
         // A diagonal of dots from the upper left, then one far right, low.
         for (int i = 0; i < 200; ++i)
@@ -184,7 +187,7 @@ std::string FormatAndPathName(const testing::TestParamInfo<TFormatAndPath>& info
 INSTANTIATE_TEST_SUITE_P(FormatsAndPaths, TrimAgainstLiteral,
                          testing::Combine(testing::ValuesIn(EveryPixelFormat()),
                                           testing::Values(TVectorPath::Scalar, TVectorPath::Sse2,
-                                                          TVectorPath::Avx2, TVectorPath::Avx512)),
+                                                          TVectorPath::Avx2)),
                          FormatAndPathName);
 
 // The bottom margin is read upwards in runs of rows of 1 MiB, each run

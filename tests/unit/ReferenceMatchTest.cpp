@@ -87,7 +87,8 @@ TEST_P(ReferenceMatchPath, FindsASingleDifferingPixelAtEveryPlace) {
 }
 
 // A span longer than the distance a search asks for bytes ahead is read in
-// two loops, with hints and then without: a differing pixel is found from
+// two loops, with hints and then without (or, where the search asks for
+// nothing ahead, in runs of blocks to the end): a differing pixel is found from
 // both ends wherever it falls against the blocks at the change, and at the
 // span's ends, and in each block of the first runs of blocks tested
 // together. One pixel in each byte near the change (below 8 bits, each at
@@ -108,11 +109,15 @@ TEST_P(ReferenceMatchPath, FindsTheDifferingPixelOfASpanLongerThanItsReadAhead) 
         const int bytePixels = std::max(1, 8 / bits);
         places.push_back(byte * 8 / bits + byte % bytePixels);
     }
-    for (const int at : places) {
-        WriteRawPixel(row.data(), at, bits, paint.Others[0]);
-        ASSERT_EQ(match->FirstDiffering(row.data(), 0, width), at);
-        ASSERT_EQ(match->LastDiffering(row.data(), 0, width), at);
-        WriteRawPixel(row.data(), at, bits, paint.Reference[0]);
+    for (const bool readAhead : {true, false}) {
+        const TVectorPathForTests chosenHere(path, readAhead);
+        const TReferenceMatch matchHere(format, TPixelCodec(format).ColorOf(paint.Reference[0]));
+        for (const int at : places) {
+            WriteRawPixel(row.data(), at, bits, paint.Others[0]);
+            ASSERT_EQ(matchHere.FirstDiffering(row.data(), 0, width), at) << readAhead;
+            ASSERT_EQ(matchHere.LastDiffering(row.data(), 0, width), at) << readAhead;
+            WriteRawPixel(row.data(), at, bits, paint.Reference[0]);
+        }
     }
 }
 
@@ -126,7 +131,7 @@ TEST(ReferenceMatchColour, AColourNoValueHoldsMatchesNothing) {
 INSTANTIATE_TEST_SUITE_P(FormatsAndPaths, ReferenceMatchPath,
                          testing::Combine(testing::ValuesIn(EveryPixelFormat()),
                                           testing::Values(TVectorPath::Scalar, TVectorPath::Sse2,
-                                                          TVectorPath::Avx2, TVectorPath::Avx512)),
+                                                          TVectorPath::Avx2)),
                          [](const testing::TestParamInfo<TFormatAndPath>& p) {
                              return std::get<0>(p.param).Name + "_" +
                                     VectorPathName(std::get<1>(p.param));
