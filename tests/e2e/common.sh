@@ -97,6 +97,10 @@ click_window() { timeout 10 xdotool mousemove --window "$window" 200 120 click 1
 start_program() { # orvane.exe
   window_gone 30 || true
   offer_text 'ただの文字'
+  # Wine's bridge looks at the X clipboard again every 2 s: until then it
+  # may still announce the picture a test before this one offered, which a
+  # start-up would take or refuse with its error display.
+  sleep 2.5
   launch "$work" "$1"
   sleep 1
   click_window
