@@ -6,6 +6,18 @@ namespace {
 // after which a window counts as hung.
 constexpr DWORD LongestSilence = 250;
 
+// The waits of this thread in progress: a wait may answer a message whose
+// handler waits in turn.
+thread_local int WaitsInProgress = 0;
+
+class TWaitInProgress {
+public:
+    TWaitInProgress() { ++WaitsInProgress; }
+    ~TWaitInProgress() { --WaitsInProgress; }
+    TWaitInProgress(const TWaitInProgress&) = delete;
+    TWaitInProgress& operator=(const TWaitInProgress&) = delete;
+};
+
 // Whether the wait for the handle (or for the time alone, with no handle)
 // ended on the handle.
 bool WaitOnce(HANDLE handle, DWORD milliseconds) {
@@ -16,6 +28,7 @@ bool WaitOnce(HANDLE handle, DWORD milliseconds) {
 }
 
 bool Wait(HANDLE handle, DWORD milliseconds) {
+    const TWaitInProgress inProgress;
     const ULONGLONG start = GetTickCount64();
     for (;;) {
         AnswerPending();
@@ -36,6 +49,7 @@ void AnswerPending() {
     // the thread as one that takes its messages.
     // A window that leaves its area unpainted would be painted again and
     // again: one round of them is enough until the next wait.
+    const TWaitInProgress inProgress;
     MSG message;
     for (int round = 0;
          round < 64 && PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++round)
@@ -48,4 +62,8 @@ bool WaitAnswering(HANDLE handle, DWORD milliseconds) {
 
 void PauseAnswering(DWORD milliseconds) {
     Wait(nullptr, milliseconds);
+}
+
+bool AnsweringWaitInProgress() {
+    return WaitsInProgress > 0;
 }

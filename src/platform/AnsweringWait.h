@@ -18,3 +18,8 @@ void PauseAnswering(DWORD milliseconds);
 
 // Paints what waits to be painted and answers what was sent, now.
 void AnswerPending();
+
+// Whether one of these waits of the calling thread is in progress. A window
+// that a sent message would end (WM_CLOSE, the end of the session) puts that
+// off while one is: the command that waits still needs the window.
+bool AnsweringWaitInProgress();

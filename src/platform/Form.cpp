@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/AnsweringWait.h"
 #include "platform/Dpi.h"
 #include "platform/GdiHandles.h"
 
@@ -21,6 +22,10 @@ private:
     bool& FFlag;
 };
 
+// Posted to itself when the window refused the end of the session: taken
+// once the command that waited has ended, and the refusal with it.
+constexpr UINT BusyEnded = WM_APP;
+
 } // namespace
 
 void TForm::CreateForm(const wchar_t* className, const wchar_t* caption, DWORD style, DWORD exStyle,
@@ -33,6 +38,14 @@ void TForm::CreateForm(const wchar_t* className, const wchar_t* caption, DWORD s
     const SIZE size = FrameSize(FDpi);
     SetWindowPos(Handle(), nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A save the system ends loses no file, but the command the user asked for
+// would be cut off: the system is told why it has to wait, and the user may
+// still end the program from there.
+void TForm::RefuseEndOfSession() {
+    ShutdownBlockReasonCreate(Handle(), L"処理の途中です。終わるまでお待ちください。");
+    PostMessageW(Handle(), BusyEnded, 0, 0);
 }
 
 int TForm::Scaled(int pixels) const {
@@ -285,6 +298,20 @@ LRESULT TForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
+        return 0;
+    // Another program may send these while a command waits, answering: the
+    // window must outlive the command.
+    case WM_CLOSE:
+        if (!AnsweringWaitInProgress()) return TWindow::HandleMessage(message, wParam, lParam);
+        // Posted messages stay queued until the command has ended.
+        PostMessageW(Handle(), WM_CLOSE, wParam, lParam);
+        return 0;
+    case WM_QUERYENDSESSION:
+        if (!AnsweringWaitInProgress()) return TWindow::HandleMessage(message, wParam, lParam);
+        RefuseEndOfSession();
+        return FALSE;
+    case BusyEnded:
+        ShutdownBlockReasonDestroy(Handle());
         return 0;
     default:
         return TWindow::HandleMessage(message, wParam, lParam);

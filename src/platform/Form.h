@@ -8,6 +8,9 @@
 // Its sizes are laid out for 96 dpi and follow the scale of the screen it is
 // on: when it moves to a screen of another scale it takes the rectangle the
 // system offers for it there, and what it shows of its content stays 1:1.
+// A close that another program sends while a command of the thread waits
+// (AnsweringWait.h) is carried out once the command has ended; the end of
+// the session is refused then, with the reason.
 #pragma once
 
 #include <windows.h>
@@ -61,6 +64,8 @@ private:
     // Takes the new scale and the rectangle for the window at it.
     void FollowDpi(int dpi, const RECT& frame);
     SIZE FrameSize(int dpi) const;
+    // Answers that a command is still running when the session would end.
+    void RefuseEndOfSession();
 
     int FDpi = 96;
     SIZE FClientAt96{};

@@ -6,13 +6,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "WindowTesting.h"
 #include "base/Errors.h"
 #include "platform/AnsweringWait.h"
 #include "platform/AnsweringWork.h"
+#include "platform/Application.h"
 
 namespace {
 
@@ -98,6 +102,71 @@ TEST(AnsweringWork, GivesTheWorksEndItsErrorOrTheBound) {
     SetEvent(release.get());
     EXPECT_EQ(WaitForSingleObject(ended.get(), 10000), WAIT_OBJECT_0);
     EXPECT_EQ(*held, 8);
+}
+
+// The two ways a command waits: on a handle, and on work of its own thread;
+// each ends once the event is set.
+std::vector<std::pair<const char*, std::function<void(HANDLE)>>> WaysToWaitUntil() {
+    return {
+        {"WaitAnswering", [](HANDLE event) { ASSERT_TRUE(WaitAnswering(event, 10000)); }},
+        {"RunAnswering",
+         [](HANDLE event) {
+             ASSERT_TRUE(RunAnswering([event] { WaitForSingleObject(event, 10000); }, 10000));
+         }},
+    };
+}
+
+// What another program sends to the main window while a command waits is
+// answered then, and the event set once the answer has come.
+LRESULT SentDuringWait(HWND window, UINT message, const std::function<void(HANDLE)>& wait) {
+    const TOwnedHandle answered(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    BOOL delivered = FALSE;
+    DWORD_PTR result = 0;
+    std::thread sender([&] {
+        delivered = SendMessageTimeoutW(window, message, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
+        SetEvent(answered.get());
+    });
+    wait(answered.get());
+    sender.join();
+    EXPECT_TRUE(delivered) << "not answered during the wait";
+    return static_cast<LRESULT>(result);
+}
+
+using TWaitingCommand = TWindowTest;
+
+// The command that waits goes on to use the window: a close sent meanwhile
+// waits for the command's end, then closes the window.
+TEST_F(TWaitingCommand, OutlivesACloseSentDuringTheWait) {
+    for (const auto& [name, wait] : WaysToWaitUntil()) {
+        SCOPED_TRACE(name);
+        ShowNewWindow();
+        const HWND window = Window->Handle();
+        SentDuringWait(window, WM_CLOSE, wait);
+        EXPECT_TRUE(IsWindow(window)) << "closed in the middle of the command";
+        EXPECT_EQ(OrvanePreviewWindow, Window.get());
+        Application.ProcessMessages();
+        EXPECT_FALSE(IsWindow(window)) << "the close was lost";
+        EXPECT_EQ(OrvanePreviewWindow, nullptr);
+        CloseWindow();
+    }
+}
+
+// The end of the session is refused while a command waits, and allowed
+// again once the command has ended.
+TEST_F(TWaitingCommand, RefusesTheEndOfTheSessionOnlyDuringTheWait) {
+    for (const auto& [name, wait] : WaysToWaitUntil()) {
+        SCOPED_TRACE(name);
+        ShowNewWindow();
+        const HWND window = Window->Handle();
+        EXPECT_EQ(SentDuringWait(window, WM_QUERYENDSESSION, wait), FALSE);
+        EXPECT_TRUE(IsWindow(window));
+        Application.ProcessMessages();
+        DWORD_PTR result = 0;
+        ASSERT_TRUE(
+            SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 5000, &result));
+        EXPECT_EQ(result, static_cast<DWORD_PTR>(TRUE));
+        CloseWindow();
+    }
 }
 
 } // namespace
