@@ -8,8 +8,8 @@ TBitmap LoadBitmapFile(const std::filesystem::path& path) {
     return ReadBitmap(*in);
 }
 
-void SaveBitmapFile(const TBitmap& image, const std::filesystem::path& path) {
-    TReplacingFile file(path);
+void SaveBitmapFile(const TBitmap& image, const std::filesystem::path& path, TSaveWaiting waiting) {
+    TReplacingFile file(path, std::move(waiting));
     try {
         WriteBitmap(image, file);
         file.Commit();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "base/FileStreams.h"
 #include "image/Bitmap.h"
 
 // Reads the whole file, allowing others to read it meanwhile. Raises
@@ -11,5 +12,7 @@
 TBitmap LoadBitmapFile(const std::filesystem::path& path);
 
 // Writes the image into the file, which it replaces only once every byte is
-// written: a failure leaves the file that was there.
-void SaveBitmapFile(const TBitmap& image, const std::filesystem::path& path);
+// written: a failure leaves the file that was there. Waits for another
+// program that holds the file open pause through waiting.
+void SaveBitmapFile(const TBitmap& image, const std::filesystem::path& path,
+                    TSaveWaiting waiting = {});

@@ -38,15 +38,13 @@ enum class TError {
     None,
     Write,       // ストリームへの書き込みエラー, nothing left
     Create,      // を作成できません, nothing left
-    Both,        // both pictures left beside the target
-    NewOnly,     // the old picture gone, the new one left beside the target
-    AfterSave,   // saved; the old picture left beside it
-    Unfinished,  // not saved; the unfinished new file left beside it
+    Held,        // another program has the file open, nothing left
+    Unfinished,  // not saved; the unfinished new file left beside the target
+    NewLeft,     // not saved; the complete new picture left beside the target
+    AfterSave,   // saved in place; the old picture left in the temporary folder
     NotRestored, // written in place; the old picture left in the temporary folder
-    OldOnly,     // the new picture gone, the old one left beside the target
     CopyLeft,    // not saved; the copy of the old picture left in the temporary folder
     OutOfMemory, // メモリが不足しています, nothing left
-    TheirsKept,  // saved; what another program put at the name left beside it
 };
 
 struct TCase {
@@ -85,25 +83,25 @@ std::vector<std::filesystem::path> KeepFiles(const std::string& name) {
 }
 
 constexpr DWORD sharing = ERROR_SHARING_VIOLATION, denied = ERROR_ACCESS_DENIED,
-                full = ERROR_DISK_FULL, unableToMove = ERROR_UNABLE_TO_MOVE_REPLACEMENT,
-                unableToMove2 = ERROR_UNABLE_TO_MOVE_REPLACEMENT_2,
-                unableToRemove = ERROR_UNABLE_TO_REMOVE_REPLACED, refused = ERROR_WRITE_PROTECT,
-                notFound = ERROR_FILE_NOT_FOUND, pathNotFound = ERROR_PATH_NOT_FOUND,
-                networkGone = ERROR_NETNAME_DELETED, tooLong = ERROR_FILENAME_EXCED_RANGE,
-                invalidName = ERROR_INVALID_NAME, taken = ERROR_ALREADY_EXISTS,
-                answersThere = ERROR_SUCCESS;
+                full = ERROR_DISK_FULL, refused = ERROR_WRITE_PROTECT,
+                pathNotFound = ERROR_PATH_NOT_FOUND, networkGone = ERROR_NETNAME_DELETED,
+                tooLong = ERROR_FILENAME_EXCED_RANGE, invalidName = ERROR_INVALID_NAME,
+                taken = ERROR_ALREADY_EXISTS, answersThere = ERROR_SUCCESS;
 using enum TFileStep;
 using enum TFaultEffect;
 
 // Faults met while replacing a file that is there. The first new file made
-// is the one beside the target (Create 0); the target is first opened to
-// see whether it may be replaced (Open 0); the first identity asked for is
-// the old file's (Identity 0), the next the new file's.
+// is the one beside the target (Create 0), and the first write its mark of
+// an unfinished file (Write 0); the target is first opened to see whether
+// it may be replaced (Open 0), and where the rename is refused, to see
+// whether it may still be deleted (Open 1); the first identity asked for is
+// the old file's (Identity 0), then the final paths of the link check.
 const std::vector<TCase> replacing = {
     {"no fault", {}, TOutcome::New, TError::None},
     {"name taken meanwhile", {{Create, ERROR_FILE_EXISTS, 2}}, TOutcome::New, TError::None},
-    {"full disk at the first write", {{Write, full}}, TOutcome::Old, TError::Write},
-    {"full disk half-way", {{Write, full, -1, 1}}, TOutcome::Old, TError::Write},
+    {"full disk at the first write", {{Write, full, 1, 1}}, TOutcome::Old, TError::Write},
+    {"full disk half-way", {{Write, full, -1, 2}}, TOutcome::Old, TError::Write},
+    {"no room for the mark", {{Write, full}}, TOutcome::Old, TError::Create},
     {"flush fails", {{Flush, full}}, TOutcome::Old, TError::Write},
     // Only a refusal for want of rights sends the save in place; every other
     // failure to make the new file is raised.
@@ -113,7 +111,7 @@ const std::vector<TCase> replacing = {
     {"name with its suffix too long", {{Create, tooLong}}, TOutcome::New, TError::None},
     {"name too long on a share", {{Create, invalidName}}, TOutcome::New, TError::None},
     {"short name too long as well", {{Create, tooLong, -1}}, TOutcome::Old, TError::Create},
-    // The new file's name is cut to fit; the backup's must be cut as short.
+    // The new file's name is cut to fit.
     {"folder takes only names cut short", {}, TOutcome::New, TError::None, TWait::None, 60},
     {"folder takes no name with a suffix", {}, TOutcome::Old, TError::Create, TWait::None, 30},
     {"attributes cannot be read", {{Attributes, denied}}, TOutcome::Old, TError::Create},
@@ -122,108 +120,63 @@ const std::vector<TCase> replacing = {
     {"held all the while it is checked",
      {{Open, sharing, -1}},
      TOutcome::Old,
-     TError::Create,
+     TError::Held,
      TWait::Full},
     {"old file's identity unknown", {{Identity, denied}}, TOutcome::Old, TError::Create},
     // Identity 1 and 2 are the final paths of the link check.
     {"new file's identity unknown", {{Identity, denied, -1, 3}}, TOutcome::Old, TError::Create},
-    {"old file held a moment",
-     {{Replace, unableToRemove, 3}},
-     TOutcome::New,
-     TError::None,
-     TWait::Some},
-    {"old file held", {{Replace, unableToRemove, -1}}, TOutcome::Old, TError::Create, TWait::Full},
-    {"the replace says it worked and does nothing",
-     {{Replace, 0, 1, 0, DoesNothing}},
+    {"the rename held a moment", {{Rename, sharing, 3}}, TOutcome::New, TError::None, TWait::Some},
+    {"the rename held", {{Rename, sharing, -1}}, TOutcome::Old, TError::Held, TWait::Full},
+    // The plain rename over a file that another program holds, even one
+    // that shares delete, is refused as access denied.
+    {"the rename refused while the target may be deleted",
+     {{Rename, denied, -1}},
      TOutcome::Old,
-     TError::Create},
-    {"another program swaps the target just before the replace",
-     {{Replace, 0, 1, 0, TargetSwapped}},
-     TOutcome::New,
-     TError::TheirsKept},
-    {"new file cannot be renamed", {{Replace, unableToMove}}, TOutcome::Old, TError::Create},
-    {"new file cannot be renamed, old one gone",
-     {{Replace, unableToMove, 1, 0, OldFileGone}},
-     TOutcome::New,
-     TError::None},
-    {"and it cannot be moved either",
-     {{Replace, unableToMove, 1, 0, OldFileGone}, {Move, refused, -1}},
-     TOutcome::Nothing,
-     TError::NewOnly},
-    {"new file cannot be moved, old one at the backup name",
-     {{Replace, unableToMove2}},
-     TOutcome::New,
-     TError::None},
-    {"and the moves say they worked and do nothing",
-     {{Replace, unableToMove2}, {Move, 0, -1, 0, DoesNothing}},
-     TOutcome::Nothing,
-     TError::Both},
-    {"and the move that finishes it fails once",
-     {{Replace, unableToMove2}, {Move, refused}},
-     TOutcome::Old,
-     TError::Create},
-    {"and neither file can be moved back",
-     {{Replace, unableToMove2}, {Move, refused, -1}},
-     TOutcome::Nothing,
-     TError::Both},
-    {"and another program takes the name meanwhile",
-     {{Replace, unableToMove2, 1, 0, NameTaken}},
-     TOutcome::Strangers,
-     TError::Both},
-    {"new file taken away before the replace",
-     {{Replace, notFound, 1, 0, NewFileGone}},
-     TOutcome::Old,
-     TError::Create},
-    {"new file taken away, old one at the backup name",
-     {{Replace, unableToMove2, 1, 0, NewFileGone}},
-     TOutcome::Old,
-     TError::Create},
-    {"and the old one cannot be moved back",
-     {{Replace, unableToMove2, 1, 0, NewFileGone}, {Move, refused, -1}},
-     TOutcome::Nothing,
-     TError::OldOnly},
-    {"permissions cannot be merged", {{Replace, denied}}, TOutcome::New, TError::None},
-    {"brief sharing violation", {{Replace, sharing, 3}}, TOutcome::New, TError::None, TWait::Some},
-    // A refusal is not waited for: the merge is given up once, then the save.
-    {"refused", {{Replace, denied, 3}}, TOutcome::Old, TError::Create},
-    {"lasting sharing violation",
-     {{Replace, sharing, -1}},
-     TOutcome::Old,
-     TError::Create,
+     TError::Held,
      TWait::Full},
-    {"backup held a moment", {{Delete, sharing, 3}}, TOutcome::New, TError::None, TWait::Some},
-    {"backup held", {{Delete, sharing, -1}}, TOutcome::New, TError::AfterSave, TWait::Full},
-    {"the backup's delete says it worked and does nothing",
-     {{Delete, 0, -1, 0, DoesNothing}},
-     TOutcome::New,
-     TError::AfterSave},
-    {"replaced, then nothing can be looked at",
-     {{Identity, denied, -1, 4}},
-     TOutcome::New,
-     TError::AfterSave},
-    {"new file cannot be deleted after a failed replace",
-     {{Replace, unableToMove}, {Delete, denied, -1}},
+    {"the rename refused, and so is the target's delete",
+     {{Rename, denied, -1}, {Open, denied, -1, 1}},
      TOutcome::Old,
-     TError::Unfinished},
+     TError::Create},
+    {"the rename refused for another reason",
+     {{Rename, networkGone}},
+     TOutcome::Old,
+     TError::Create},
+    {"the rename says it worked and does nothing",
+     {{Rename, 0, 1, 0, DoesNothing}},
+     TOutcome::Old,
+     TError::Create},
+    {"a folder put at the target's name just before the rename",
+     {{Rename, 0, 1, 0, TargetSwapped}},
+     TOutcome::Folder,
+     TError::Create},
+    {"permissions cannot be written", {{Permissions, denied}}, TOutcome::New, TError::None},
+    {"permissions fail otherwise", {{Permissions, networkGone}}, TOutcome::Old, TError::Create},
+    {"the complete new file cannot be removed after a refused rename",
+     {{Rename, networkGone, -1}, {Dispose, denied, -1}, {Delete, denied, -1}},
+     TOutcome::Old,
+     TError::NewLeft},
     {"and its delete says it worked and does nothing",
-     {{Replace, unableToMove}, {Delete, 0, -1, 0, DoesNothing}},
+     {{Rename, networkGone, -1}, {Delete, 0, -1, 0, DoesNothing}},
      TOutcome::Old,
-     TError::Unfinished},
-    // The writer itself stops short after the headers (Write 1 is the rows).
+     TError::NewLeft},
+    // The writer itself stops short after the file header (Write 1).
     {"memory runs out in the writer",
-     {{Write, 0, 1, 1, OutOfMemory}},
+     {{Write, 0, 1, 2, OutOfMemory}},
      TOutcome::Old,
      TError::OutOfMemory},
     {"and the unfinished file cannot be deleted",
-     {{Write, 0, 1, 1, OutOfMemory}, {Dispose, denied, -1}, {Delete, denied, -1}},
+     {{Write, 0, 1, 2, OutOfMemory}, {Dispose, denied, -1}, {Delete, denied, -1}},
      TOutcome::Old,
      TError::Unfinished},
 };
 
 // Faults met while the target is written in place (the folder refuses new
 // files, so every save goes that way). The old bytes are first copied to a
-// file in the temporary folder (Create 1, Write 0, Flush 0); the target is
-// opened for it after the check (Open 1).
+// file in the temporary folder (Create 1; Write 0 its mark, Write 1 all but
+// the first bytes, Write 2 those; Read 0 to 2; Flush 0); the target is
+// opened for it after the check (Open 1); the writer's writes begin at
+// Write 3.
 const TFileFault noNewFiles{Create, denied, 1};
 const std::vector<TCase> inPlace = {
     {"no further fault", {noNewFiles}, TOutcome::New, TError::None},
@@ -232,24 +185,35 @@ const std::vector<TCase> inPlace = {
      TOutcome::New,
      TError::None,
      TWait::Some},
+    {"held all the while",
+     {noNewFiles, {Open, sharing, -1, 1}},
+     TOutcome::Old,
+     TError::Held,
+     TWait::Full},
     {"cannot be opened either", {noNewFiles, {Open, denied, 1, 1}}, TOutcome::Old, TError::Create},
     {"no room for the old bytes",
      {noNewFiles, {Create, full, 1, 1}},
      TOutcome::Old,
      TError::Create},
     {"old bytes cannot be flushed", {noNewFiles, {Flush, full}}, TOutcome::Old, TError::Create},
-    {"full disk at a write", {noNewFiles, {Write, full, 1, 2}}, TOutcome::Old, TError::Write},
+    {"full disk at a write", {noNewFiles, {Write, full, 1, 4}}, TOutcome::Old, TError::Write},
     {"flush fails", {noNewFiles, {Flush, full, 1, 1}}, TOutcome::Old, TError::Write},
     {"end of file cannot be set", {noNewFiles, {SetEnd, full}}, TOutcome::Old, TError::Write},
     {"second flush fails", {noNewFiles, {Flush, full, 1, 2}}, TOutcome::Old, TError::Write},
+    // The old bytes read back, but cannot be flushed: the copy stays, and
+    // the message says just that.
+    {"every flush fails from the second on",
+     {noNewFiles, {Flush, full, -1, 1}},
+     TOutcome::Old,
+     TError::CopyLeft},
     // The end is set only after the flush: a file cut short first would
     // need room again to take the old bytes back.
     {"the disk fills up while the new bytes go to it",
-     {noNewFiles, {Flush, full, 1, 1}, {Write, full, -1, 3, NoRoom}},
+     {noNewFiles, {Flush, full, 1, 1}, {Write, full, -1, 5, NoRoom}},
      TOutcome::Old,
      TError::Write},
     {"full disk from a write on",
-     {noNewFiles, {Write, full, -1, 2}},
+     {noNewFiles, {Write, full, -1, 4}},
      TOutcome::Unchecked,
      TError::NotRestored},
     // Cut short, the file holds just the old bytes again where the new ones
@@ -262,7 +226,7 @@ const std::vector<TCase> inPlace = {
      0,
      std::pair{TOutcome::Unchecked, TError::NotRestored}},
     {"old bytes cannot be read back",
-     {noNewFiles, {Write, full, 1, 2}, {Read, full, -1, 2}},
+     {noNewFiles, {Write, full, 1, 4}, {Read, full, -1, 3}},
      TOutcome::Unchecked,
      TError::NotRestored},
     {"old bytes cannot be read", {noNewFiles, {Read, full}}, TOutcome::Old, TError::Create},
@@ -279,21 +243,19 @@ const std::vector<TCase> inPlace = {
      TOutcome::New,
      TError::AfterSave},
     {"full disk at a write, and the copy cannot be removed",
-     {noNewFiles, {Write, full, 1, 2}, {Dispose, denied, -1}, {Delete, denied, -1}},
+     {noNewFiles, {Write, full, 1, 4}, {Dispose, denied, -1}, {Delete, denied, -1}},
      TOutcome::Old,
      TError::CopyLeft},
-    // The writer itself stops short after the headers (Write 1; Write 0 is
-    // the copy of the old bytes).
     {"memory runs out in the writer",
-     {noNewFiles, {Write, 0, 1, 2, OutOfMemory}},
+     {noNewFiles, {Write, 0, 1, 4, OutOfMemory}},
      TOutcome::Old,
      TError::OutOfMemory},
     {"and the old bytes cannot be put back",
-     {noNewFiles, {Write, 0, 1, 2, OutOfMemory}, {Write, full, -1, 3}},
+     {noNewFiles, {Write, 0, 1, 4, OutOfMemory}, {Write, full, -1, 5}},
      TOutcome::Unchecked,
      TError::NotRestored},
     {"and their copy cannot be removed",
-     {noNewFiles, {Write, 0, 1, 2, OutOfMemory}, {Dispose, denied, -1}, {Delete, denied, -1}},
+     {noNewFiles, {Write, 0, 1, 4, OutOfMemory}, {Dispose, denied, -1}, {Delete, denied, -1}},
      TOutcome::Old,
      TError::CopyLeft},
 };
@@ -303,7 +265,7 @@ const std::vector<TCase> creating = {
     {"no fault", {}, TOutcome::New, TError::None},
     {"folder takes no new files", {{Create, denied, -1}}, TOutcome::Nothing, TError::Create},
     {"no room", {{Create, full}}, TOutcome::Nothing, TError::Create},
-    {"full disk", {{Write, full}}, TOutcome::Nothing, TError::Write},
+    {"full disk", {{Write, full, 1, 1}}, TOutcome::Nothing, TError::Write},
     {"attributes cannot be read", {{Attributes, denied}}, TOutcome::Nothing, TError::Create},
     {"every name said to be taken",
      {{Attributes, answersThere, -1, 1}},
@@ -312,31 +274,36 @@ const std::vector<TCase> creating = {
     {"new file's identity unknown", {{Identity, denied, -1}}, TOutcome::Nothing, TError::Create},
     {"brief sharing violation", {{Rename, sharing, 3}}, TOutcome::New, TError::None, TWait::Some},
     {"lasting refusal", {{Rename, denied, -1}}, TOutcome::Nothing, TError::Create},
-    // Another program's file that takes the name meanwhile is replaced and
-    // kept beside it; a folder is neither.
-    {"name taken meanwhile", {{Rename, taken, 1, 0, NameTaken}}, TOutcome::New, TError::TheirsKept},
+    // Another program's file or folder that takes the name meanwhile stays.
+    {"name taken meanwhile",
+     {{Rename, taken, 1, 0, NameTaken}},
+     TOutcome::Strangers,
+     TError::Create},
     {"a folder takes the name meanwhile",
      {{Rename, taken, 1, 0, FolderTaken}},
      TOutcome::Folder,
-     TError::NewOnly},
+     TError::Create},
+    // A free name said to be taken, with nothing there when the save looks,
+    // is tried again at once.
+    {"said taken with nothing there", {{Rename, taken, 2}}, TOutcome::New, TError::None},
+    {"said taken with nothing there, again and again",
+     {{Rename, taken, -1}},
+     TOutcome::Nothing,
+     TError::Create},
     {"the rename says it worked and does nothing",
      {{Rename, 0, 1, 0, DoesNothing}},
-     TOutcome::New,
-     TError::None},
-    {"and so does the move that finishes it",
-     {{Rename, 0, 1, 0, DoesNothing}, {Move, 0, -1, 0, DoesNothing}},
      TOutcome::Nothing,
-     TError::NewOnly},
+     TError::Create},
     {"unfinished file deleted by name",
-     {{Write, full}, {Dispose, denied, -1}},
+     {{Write, full, 1, 1}, {Dispose, denied, -1}},
      TOutcome::Nothing,
      TError::Write},
     {"unfinished file cannot be deleted",
-     {{Write, full}, {Dispose, denied, -1}, {Delete, denied, -1}},
+     {{Write, full, 1, 1}, {Dispose, denied, -1}, {Delete, denied, -1}},
      TOutcome::Nothing,
      TError::Unfinished},
     {"its removals say they worked and do nothing",
-     {{Write, full}, {Dispose, 0, -1, 0, DoesNothing}, {Delete, 0, -1, 0, DoesNothing}},
+     {{Write, full, 1, 1}, {Dispose, 0, -1, 0, DoesNothing}, {Delete, 0, -1, 0, DoesNothing}},
      TOutcome::Nothing,
      TError::Unfinished},
 };
@@ -396,17 +363,18 @@ protected:
         for (const auto& file : left)
             if (file.parent_path() != folder.Path()) std::filesystem::remove(file);
         // One bound for all the waits of the save together.
-        const unsigned bound = HeldFileWait(std::max(oldBytes.size(), newBytes.size()));
+        const unsigned bound = HeldFileWait(oldBytes.size(), newBytes.size());
         switch (c.Wait) {
         case TWait::None:
             EXPECT_EQ(slept, 0u);
             break;
         case TWait::Some:
             EXPECT_GT(slept, 0u);
-            EXPECT_LT(slept, bound);
+            EXPECT_LT(slept, bound / 2);
             break;
         case TWait::Full:
-            EXPECT_EQ(slept, bound);
+            EXPECT_LE(slept, bound);
+            EXPECT_GT(slept + 200, bound);
             break;
         }
         const bool there = std::filesystem::exists(target);
@@ -447,8 +415,9 @@ protected:
         };
         const std::string shown = PathText(target);
         const bool nothingLeft = kind == TError::None || kind == TError::Write ||
-                                 kind == TError::Create || kind == TError::OutOfMemory;
-        const std::size_t expectedLeft = kind == TError::Both ? 2 : nothingLeft ? 0 : 1;
+                                 kind == TError::Create || kind == TError::Held ||
+                                 kind == TError::OutOfMemory;
+        const std::size_t expectedLeft = nothingLeft ? 0 : 1;
         // A folder another program made is not the save's to name.
         const auto folders = std::count_if(left.begin(), left.end(), [](const auto& file) {
             return std::filesystem::is_directory(file);
@@ -462,33 +431,25 @@ protected:
             return "ストリームへの書き込みエラー";
         case TError::Create:
             return Text("ファイル %s を作成できません", {shown});
-        case TError::Both:
-            return Text(
-                "ファイル %s を置き換えられません。元の画像は %s に、新しい画像は %s にあります",
-                {shown, holding(before), holding(after)});
-        case TError::NewOnly:
-            return Text("ファイル %s を置き換えられません。新しい画像は %s にあります",
-                        {shown, holding(after)});
+        case TError::Held:
+            return Text("ファイル %s は他のプログラムが開いているため保存できません", {shown});
         case TError::AfterSave:
             return Text("ファイル %s を保存しました。元の画像は %s に残っています",
                         {shown, holding(before)});
         case TError::Unfinished:
             return Text("ファイル %s を作成できません。書きかけのファイル %s を削除できません",
                         {shown, PathText(left[0])});
+        case TError::NewLeft:
+            return Text("ファイル %s を保存できません。新しい画像は %s に残っています",
+                        {shown, holding(after)});
         case TError::NotRestored:
             return Text("ファイル %s を元に戻せません。元の画像は %s にあります",
-                        {shown, holding(before)});
-        case TError::OldOnly:
-            return Text("ファイル %s を置き換えられません。元の画像は %s にあります",
                         {shown, holding(before)});
         case TError::CopyLeft:
             return Text("ファイル %s を保存できません。元の画像の写しが %s に残っています",
                         {shown, holding(before)});
         case TError::OutOfMemory:
             return "メモリが不足しています";
-        case TError::TheirsKept:
-            return Text("ファイル %s を保存しました。元の画像は %s に残っています",
-                        {shown, holding(Bytes(strangersBytes))});
         }
         return "";
     }
@@ -506,39 +467,48 @@ TEST_F(SaveFaults, ANewFileIsThereWholeOrNotAtAll) {
     Check(creating, false);
 }
 
-// The refusals that brief holders cause are tried again for a while; the
-// others end the save at once.
+// The refusals that brief holders cause are tried again for a while, and
+// the message then says that another program has the file open; the others
+// end the save at once.
 TEST_F(SaveFaults, TransientRefusalsAreRetriedAndOthersAreNot) {
     TScratchFolder folder;
     const auto target = folder / "picture.bmp";
     SaveBitmapFile(FilledPicture(3, 3, 1), target);
-    for (const DWORD code : {sharing, denied, unableToRemove, unableToMove}) {
-        const TInjectedFileFaults faults({{Replace, code, -1}});
-        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(FilledPicture(4, 4, 2), target); }),
-                  "ファイル " + PathText(target) + " を作成できません");
-        if (code == unableToMove)
-            EXPECT_EQ(faults.Calls(Replace), 1) << code;
-        else if (code == denied) // once more without the permissions' merge
-            EXPECT_EQ(faults.Calls(Replace), 2) << code;
+    for (const DWORD code : {sharing, DWORD{ERROR_LOCK_VIOLATION}, denied, networkGone, full}) {
+        const TInjectedFileFaults faults({{Rename, code, -1}});
+        const bool held = code != networkGone && code != full;
+        EXPECT_EQ(
+            ErrorOf([&] { SaveBitmapFile(FilledPicture(4, 4, 2), target); }),
+            "ファイル " + PathText(target) +
+                (held ? " は他のプログラムが開いているため保存できません" : " を作成できません"));
+        if (held)
+            EXPECT_GT(faults.Calls(Rename), 2) << code;
         else
-            EXPECT_GT(faults.Calls(Replace), 2) << code;
+            EXPECT_EQ(faults.Calls(Rename), 1) << code;
     }
     EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(3, 3, 1)));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
 }
 
-// Every step that a holder can stop held at once: all the waits together
-// still stay within the one bound.
-TEST_F(SaveFaults, AllTheWaitsOfOneSaveStayWithinOneBound) {
-    TScratchFolder folder;
-    const auto target = folder / "picture.bmp";
-    SaveBitmapFile(FilledPicture(3, 3, 1), target);
-    const TInjectedFileFaults faults({{Open, sharing, 5}, {Replace, unableToRemove, -1}});
-    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(FilledPicture(4, 4, 2), target); }),
-              "ファイル " + PathText(target) + " を作成できません");
-    EXPECT_EQ(faults.Slept(), heldFileShortestWait);
-    EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(3, 3, 1)));
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
+// Every step that a holder can stop held, each held call taking half a
+// second (a slow share): all the waits together, the calls included, still
+// end within the one bound as the clock measures it.
+TEST_F(SaveFaults, AllTheWaitsOfOneSaveStayWithinOneBoundOnTheClock) {
+    for (const unsigned heldCallTakes : {0u, 500u}) {
+        SCOPED_TRACE(heldCallTakes);
+        TScratchFolder folder;
+        const auto target = folder / "picture.bmp";
+        SaveBitmapFile(FilledPicture(3, 3, 1), target);
+        const TInjectedFileFaults faults({{Open, sharing, 2}, {Rename, sharing, -1}}, 0, 0, false,
+                                         heldCallTakes);
+        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(FilledPicture(4, 4, 2), target); }),
+                  "ファイル " + PathText(target) +
+                      " は他のプログラムが開いているため保存できません");
+        EXPECT_LE(faults.Clock(), heldFileShortestWait);
+        EXPECT_GT(faults.Clock() + 200 + heldCallTakes, heldFileShortestWait);
+        EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(3, 3, 1)));
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
+    }
 }
 
 // After one run of a save that met a limit: the target holds a whole
@@ -633,28 +603,6 @@ TEST_F(SaveFaults, MemoryRunningOutAnywhereLeavesNothingUnnamed) {
         // Without a limit the save ends as it does in the fault table.
         EXPECT_EQ(FileBytes(target), newBytes);
         EXPECT_EQ(lastText.find("メモリが不足しています"), std::string::npos) << lastText;
-    }
-}
-
-// The target's permissions are merged into the new file; only where the
-// replace is refused for that alone does it go ahead without them.
-TEST_F(SaveFaults, PermissionsAreGivenUpOnlyWhereTheirMergeIsRefused) {
-    struct TFlagCase {
-        std::vector<TFileFault> Faults;
-        std::vector<DWORD> Flags;
-    };
-    for (const TFlagCase& c : std::vector<TFlagCase>{
-             {{}, {0}},
-             {{{Replace, denied}}, {0, REPLACEFILE_IGNORE_MERGE_ERRORS}},
-             {{{Replace, unableToRemove}}, {0, 0}},
-         }) {
-        TScratchFolder folder;
-        const auto target = folder / "picture.bmp";
-        SaveBitmapFile(FilledPicture(3, 3, 1), target);
-        const TInjectedFileFaults faults(c.Faults);
-        SaveBitmapFile(FilledPicture(4, 4, 2), target);
-        EXPECT_EQ(faults.ReplaceFlags(), c.Flags);
-        EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(4, 4, 2)));
     }
 }
 

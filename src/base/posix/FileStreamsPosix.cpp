@@ -75,7 +75,7 @@ struct TReplacingFile::TImpl {
     bool Ended = false;
 };
 
-TReplacingFile::TReplacingFile(const std::filesystem::path& target)
+TReplacingFile::TReplacingFile(const std::filesystem::path& target, TSaveWaiting)
     : FImpl(std::make_unique<TImpl>()) {
     FImpl->Target = target;
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";

@@ -62,14 +62,15 @@ std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& pa
 }
 
 struct TReplacingFile::TImpl {
+    explicit TImpl(TSaveWaiting waiting) : Wait(std::move(waiting)) {}
     // Outlives the save, which draws on it.
-    TWaitBudget Budget;
+    THeldFileWait Wait;
     std::unique_ptr<TSaveStrategy> Save;
 };
 
-TReplacingFile::TReplacingFile(const std::filesystem::path& target)
-    : FImpl(std::make_unique<TImpl>()) {
-    FImpl->Save = ChooseSave(SystemPath(target), target.native(), FImpl->Budget);
+TReplacingFile::TReplacingFile(const std::filesystem::path& target, TSaveWaiting waiting)
+    : FImpl(std::make_unique<TImpl>(std::move(waiting))) {
+    FImpl->Save = ChooseSave(SystemPath(target), target.native(), FImpl->Wait);
 }
 
 TReplacingFile::~TReplacingFile() = default;

@@ -1,223 +1,209 @@
 #include "base/win32/NewFileSave.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/Errors.h"
-#include "base/win32/CallFailure.h"
 #include "base/win32/FileCalls.h"
 #include "base/win32/FileIdentity.h"
-#include "base/win32/HeldFileRetry.h"
 #include "base/win32/ShownPath.h"
 #include "base/win32/WideText.h"
 
-TNewFileSave::TNewFileSave(std::wstring target, std::wstring shownPath, TFileHandle old,
-                           std::uint64_t oldBytes, TWaitBudget& budget)
-    : FTarget(std::move(target)), FShownPath(std::move(shownPath)), FShown(Narrow(FShownPath)),
-      FOld(std::move(old)), FBudget(budget), FOldBytes(oldBytes) {}
+namespace {
 
-DWORD TNewFileSave::Start() {
-    const DWORD code = CreateSibling(FTarget, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FNew,
-                                     [&](const std::wstring& name) {
-                                         FMessages.Prepare(FShown, ShownPath(name), std::string());
-                                     });
-    if (code != ERROR_SUCCESS) return code;
-    try {
-        DWORD heldCode = 0;
-        FNewHeld = HoldFile(FNew.Name, heldCode);
-        if (!FNewHeld.valid() || !CanBeKnown(FNewHeld.get())) GiveUp();
-        FBackup = SiblingName(FTarget, FNew.Longest);
-        if (FBackup.empty()) GiveUp();
-        FMessages.Prepare(FShown, ShownPath(FNew.Name), ShownPath(FBackup));
-    } catch (const EPlatformError&) {
-        throw;
-    } catch (...) {
-        SettleAfterFault();
-        throw;
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// What a replace keeps of the old file's attributes (a read-only target is
+// never replaced).
+constexpr DWORD attributesKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+bool WriteAt(HANDLE file, std::uint64_t at, const void* data, std::size_t count) {
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(at);
+    return FileCalls.SetFilePointerEx(file, position, nullptr, FILE_BEGIN) &&
+           WriteAllOf(file, data, count);
+}
+
+// The old file's permissions, as its own (explicit) and whether it takes
+// its folder's: the new file sits in the same folder.
+TFailure CarryPermissions(HANDLE from, HANDLE to) {
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD got = FileCalls.GetSecurityInfo(from, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                                nullptr, nullptr, &acl, nullptr, &descriptor);
+    if (got != ERROR_SUCCESS) return FailureOf(got);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    const SECURITY_INFORMATION which =
+        DACL_SECURITY_INFORMATION |
+        (control & SE_DACL_PROTECTED ? PROTECTED_DACL_SECURITY_INFORMATION
+                                     : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    const DWORD set =
+        FileCalls.SetSecurityInfo(to, SE_FILE_OBJECT, which, nullptr, nullptr, acl, nullptr);
+    LocalFree(descriptor);
+    return FailureOf(set);
+}
+
+} // namespace
+
+TNewFileSave::TNewFileSave(std::wstring target, std::wstring shownPath, TFileHandle old,
+                           std::vector<std::wstring> earlier, THeldFileWait& wait)
+    : FTarget(std::move(target)), FShownPath(std::move(shownPath)), FShown(Narrow(FShownPath)),
+      FEarlier(std::move(earlier)), FOld(std::move(old)), FWait(wait) {}
+
+TFailure TNewFileSave::Start() {
+    const std::string earlier = ShownPaths(FEarlier);
+    const TFailure made = CreateOwnFile(
+        FTarget, FTarget, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | WRITE_DAC, FNew,
+        [&](const std::wstring& name) { FMessages.Prepare(FShown, ShownPath(name), earlier); });
+    if (made != TFailure::None) {
+        if (FNew.File.valid()) RemoveNewFile(TPhase::Writing);
+        return made;
     }
-    return ERROR_SUCCESS;
+    FPhase = TPhase::Writing;
+    DWORD code = 0;
+    FNewHeld = HoldFile(FNew.Name, code);
+    if (!FNewHeld.valid() || !CanBeKnown(FNewHeld.get())) NotSaved(false);
+    return TFailure::None;
 }
 
 TNewFileSave::~TNewFileSave() {
-    if (FEnded) return;
+    if (FPhase == TPhase::Ended) return;
     try {
-        RemoveNewFile();
+        RemoveNewFile(FPhase);
     } catch (...) { // a destructor cannot say so
     }
 }
 
-std::uint64_t TNewFileSave::Bytes() const {
-    // A holder such as a virus scanner reads whichever of the two files it meets.
-    return std::max(FOldBytes, FWritten);
-}
-
 void TNewFileSave::Write(const void* data, std::size_t count) {
-    if (!WriteAllOf(FNew.File.get(), data, count)) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    // The first bytes wait in memory; the mark stands in their place.
+    while (count > 0 && FWritten < heldBackBytes) {
+        FFirst[static_cast<std::size_t>(FWritten++)] = *bytes++;
+        --count;
+    }
+    if (count > 0 && !WriteAllOf(FNew.File.get(), bytes, count)) {
         Abandon();
         throw EWriteError();
     }
     FWritten += count;
+    FWait.NewBytes = FWritten;
+}
+
+// The first bytes go in last, and the whole is flushed: from here on the
+// file is a complete picture.
+bool TNewFileSave::FinishNewFile() {
+    const std::size_t first =
+        static_cast<std::size_t>(std::min<std::uint64_t>(FWritten, heldBackBytes));
+    if (!WriteAt(FNew.File.get(), 0, FFirst.data(), first)) return false;
+    if (FWritten < heldBackBytes && !FileCalls.SetEndOfFile(FNew.File.get())) return false;
+    return FileCalls.FlushFileBuffers(FNew.File.get()) != 0;
 }
 
 void TNewFileSave::Commit() {
-    if (FEnded) return;
-    try {
-        Place();
-    } catch (...) {
-        if (!FEnded) SettleAfterFault();
-        throw;
+    if (FPhase == TPhase::Ended) return;
+    if (!FinishNewFile()) {
+        Abandon();
+        throw EWriteError();
+    }
+    FPhase = TPhase::Complete;
+    FTargetWasFree = !FOld.valid();
+    // Another program's file or folder that took the name meanwhile stays.
+    if (BeforeRename(FTargetWasFree, Holds(FTarget)) == TBeforeRename::NotSaved) NotSaved(false);
+    if (!FTargetWasFree && !GoesOnWithoutPermissions(CarryOver())) NotSaved(false);
+    FOld.close();
+    FPhase = TPhase::Placing;
+    for (TAfterRename seen{.TargetWasFree = FTargetWasFree};;) {
+        seen.Said = RenameOver();
+        seen.Target = Holds(FTarget);
+        seen.NewFile = Holds(FNew.Name);
+        switch (AfterRename(seen)) {
+        case TAfter::Saved:
+            FPhase = TPhase::Ended;
+            FNew.File.close();
+            FNewHeld.close();
+            FMessages.RaiseEarlier();
+            return;
+        case TAfter::RenameAgain:
+            ++seen.TakenButFree;
+            continue;
+        case TAfter::NotSaved:
+            NotSaved(false);
+        case TAfter::NotSavedHeld:
+            NotSaved(true);
+        }
     }
 }
 
 void TNewFileSave::Abandon() {
-    if (FEnded) return;
-    SettleAfterFault();
+    if (FPhase == TPhase::Ended) return;
+    const TPhase phase = FPhase;
+    FPhase = TPhase::Ended;
+    if (!RemoveNewFile(phase)) FMessages.Raise(KeptWhenNewFileStays(phase));
 }
 
-// Anything that stops the save short: before the names change the new file
-// goes; after, the names are looked at and settled as after any step. Uses
-// no memory it has not made already.
-void TNewFileSave::SettleAfterFault() {
-    if (FPlacing) return Settle(Look({}));
-    FEnded = true;
-    if (!RemoveNewFile()) FMessages.Raise(TKept::Unfinished);
-}
-
-void TNewFileSave::Place() {
-    if (!FileCalls.FlushFileBuffers(FNew.File.get())) throw EWriteError();
-    if (!FOld.valid()) {
-        FPlacing = true;
-        const DWORD code = RetryWhileHeld(
-            [&] { return RenameToFreeName(FNew.File.get(), FTarget); }, FBudget, Bytes());
-        if (code == ERROR_SUCCESS) {
-            FNew.File.close();
-            return Settle(Look({.SaidDone = true}));
-        }
-        if (FailureOf(code) != TFailure::Exists) return GiveUp();
-        // Another program made the name meanwhile: a file there is replaced
-        // as one that was there before would be, and kept at the backup
-        // name, which the message gives; a folder is not.
-        if (WhatNameHolds(FTarget, INVALID_HANDLE_VALUE, FNewHeld.get()) != THolds::OtherFile)
-            return Settle(Look({}));
+// What ReplaceFileW would keep of the old file: its attributes, creation
+// time and permissions. Returns how carrying the permissions failed (the
+// rest goes on regardless: a file system that keeps no creation time still
+// takes the picture).
+TFailure TNewFileSave::CarryOver() {
+    FILE_BASIC_INFO old{}, made{};
+    if (FileCalls.GetFileInformationByHandleEx(FOld.get(), FileBasicInfo, &old, sizeof old) &&
+        FileCalls.GetFileInformationByHandleEx(FNew.File.get(), FileBasicInfo, &made,
+                                               sizeof made)) {
+        made.CreationTime = old.CreationTime;
+        made.FileAttributes = (old.FileAttributes & attributesKept) | FILE_ATTRIBUTE_ARCHIVE;
+        FileCalls.SetFileInformationByHandle(FNew.File.get(), FileBasicInfo, &made, sizeof made);
     }
-    // ReplaceFileW opens the new file itself.
-    if (!FNew.File.close()) throw EWriteError();
-    FPlacing = true;
-    const DWORD code = Replace();
-    Settle(Look({.SaidDone = code == ERROR_SUCCESS}));
+    return CarryPermissions(FOld.get(), FNew.File.get());
 }
 
-// Replacing keeps the target's attributes, permissions and creation time.
-DWORD TNewFileSave::Replace() {
-    const auto replace = [&](DWORD flags) {
-        return CodeOf(FileCalls.ReplaceFile(FTarget.c_str(), FNew.Name.c_str(), FBackup.c_str(),
-                                            flags, nullptr, nullptr));
-    };
+TFailure TNewFileSave::RenameOver() {
     return RetryWhileHeld(
         [&] {
-            const DWORD code = replace(0);
-            if (FailureOf(code) != TFailure::Denied) return code;
-            // Without the right to write the target's permissions (a share
-            // with "Change" rights) the replace is refused for their merge
-            // alone: then it goes ahead without them.
-            const TPlacing names = Look({});
-            const bool asBefore = names.Target != THolds::Nothing &&
-                                  names.Target != THolds::Folder &&
-                                  names.NewFile == THolds::NewPicture;
-            return asBefore ? replace(REPLACEFILE_IGNORE_MERGE_ERRORS) : code;
+            const TFailure failure = FailureOf(
+                FTargetWasFree ? RenameToFreeName(FNew.File.get(), FTarget)
+                               : ::RenameOver(FNew.File.get(), FTarget, FPosixUnsupported));
+            if (failure != TFailure::Denied) return failure;
+            // Whether it is a holder that stopped the rename: the save
+            // itself may still open the target for delete.
+            const TFileHandle probe(FileCalls.CreateFile(FTarget.c_str(),
+                                                         DELETE | FILE_READ_ATTRIBUTES, shareAll,
+                                                         nullptr, OPEN_EXISTING, 0, nullptr));
+            return RenameFailure(failure, FailureOf(CodeOf(probe.valid())));
         },
-        FBudget, Bytes());
+        FWait);
 }
 
-TPlacing TNewFileSave::Look(TPlacing placing) {
-    placing.Target = Holds(FTarget);
-    placing.NewFile = Holds(FNew.Name);
-    placing.Backup = Holds(FBackup);
-    return placing;
-}
-
-// A file that another program deleted while we hold it stays, deleted, for
-// as long as we do (its name too, where the delete is not POSIX-style, and
-// under Wine): a name found to hold one of ours is looked at again without
-// our hold, which then moves to what the name holds now.
-THolds TNewFileSave::Holds(const std::wstring& name) {
-    const THolds holds = WhatNameHolds(name, FOld.get(), FNewHeld.get());
-    if (holds != THolds::OldPicture && holds != THolds::NewPicture) return holds;
-    TFileHandle& held = holds == THolds::OldPicture ? FOld : FNewHeld;
-    if (!IsDeletePending(held.get())) {
-        held.close();
-        DWORD code = 0;
-        held = HoldFile(name, code);
-        if (!held.valid())
-            return FailureOf(code) == TFailure::Missing ? THolds::Nothing : THolds::Unknown;
-        return holds;
-    }
-    held.close();
-    return WhatNameHolds(name, FOld.get(), FNewHeld.get());
-}
-
-void TNewFileSave::MoveName(const std::wstring& from, const std::wstring& to) {
-    RetryWhileHeld([&] { return CodeOf(FileCalls.MoveFileEx(from.c_str(), to.c_str(), 0)); },
-                   FBudget, Bytes());
-}
-
-// Whatever state a step left, the target's name ends up holding the new
-// file or the old one, or every file that holds one of the pictures is kept
-// under the name the message gives.
-void TNewFileSave::Settle(TPlacing placing) {
-    for (;;) {
-        const TNext next = NextStep(placing);
-        switch (next.Step) {
-        case TStep::Done:
-            FEnded = true;
-            return;
-        case TStep::RemoveBackup: {
-            // No handle of ours may keep the name alive.
-            FOld.close();
-            const bool gone = DeleteWhenFree(FBackup, FBudget, Bytes());
-            FEnded = true;
-            if (AfterBackupRemoved(gone ? THolds::Nothing : THolds::Unknown).Step == TStep::Done)
-                return;
-            FMessages.Raise(TKept::AfterSave);
-        }
-        case TStep::MoveNewIn:
-            MoveName(FNew.Name, FTarget);
-            placing.NewMovedIn = true;
-            break;
-        case TStep::MoveOldBack:
-            MoveName(FBackup, FTarget);
-            placing.OldMovedBack = true;
-            break;
-        case TStep::GiveUp:
-            GiveUp();
-        case TStep::Report:
-            FEnded = true;
-            FMessages.Raise(next.Kept);
-        }
-        placing = Look(placing);
-    }
+THolds TNewFileSave::Holds(const std::wstring& name) const {
+    return WhatNameHolds(name, FOld.valid() ? FOld.get() : INVALID_HANDLE_VALUE,
+                         FNewHeld.valid() ? FNewHeld.get() : INVALID_HANDLE_VALUE);
 }
 
 // The target as it was: the new file goes, and the message says whether it
-// could.
-void TNewFileSave::GiveUp() {
-    FEnded = true;
-    if (AfterNewFileRemoved(RemoveNewFile() ? THolds::Nothing : THolds::NewPicture).Step ==
-        TStep::Report)
-        FMessages.Raise(TKept::Unfinished);
-    FMessages.RaiseNotSaved();
+// could, and why the save stopped.
+void TNewFileSave::NotSaved(bool held) {
+    const TPhase phase = FPhase;
+    FPhase = TPhase::Ended;
+    if (!RemoveNewFile(phase)) FMessages.Raise(KeptWhenNewFileStays(phase));
+    FMessages.RaiseNotSaved(held);
 }
 
 // Through the handle while it is open: that needs no right to delete in the
-// folder beyond the one the file was made with; then by name. True once its
-// name is seen free of it.
-bool TNewFileSave::RemoveNewFile() {
-    if (!FNew.File.valid()) {
-        const THolds there = WhatNameHolds(FNew.Name, INVALID_HANDLE_VALUE, FNewHeld.get());
-        if (there != THolds::NewPicture && there != THolds::Unknown) {
-            FNewHeld.close();
-            return true;
-        }
+// folder beyond the one the file was made with; then by name. Once the
+// rename has been tried the handle may be the target's, and the file goes
+// by its own name only, where that is seen to hold it. True once its name
+// is seen free of it.
+bool TNewFileSave::RemoveNewFile(TPhase phase) {
+    FOld.close();
+    if (phase == TPhase::Placing || !FNew.File.valid()) {
+        FNew.File.close();
+        const THolds there = Holds(FNew.Name);
+        FNewHeld.close(); // no handle of ours may keep the name alive
+        if (there == THolds::Unknown) return false;
+        return there != THolds::NewPicture || DeleteWhenFree(FNew.Name, FWait);
     }
-    FNewHeld.close(); // no handle of ours may keep the name alive
-    return RemoveMadeFile(FNew.File, FNew.Name, FBudget, Bytes());
+    FNewHeld.close();
+    return RemoveMadeFile(FNew.File, FNew.Name, FWait);
 }

@@ -5,16 +5,23 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Errors.h"
 
 struct TSaveMessages {
-    // For a save of shown, whose new file or copy is at made, and whose old
-    // picture may be at backup.
-    void Prepare(const std::string& shown, const std::string& made, const std::string& backup);
+    // For a save of shown, whose own file is at made, after earlier saves
+    // left the files earlier (empty where none).
+    void Prepare(const std::string& shown, const std::string& made, const std::string& earlier);
     [[noreturn]] void Raise(TKept kept) const;
-    [[noreturn]] void RaiseNotSaved() const;
+    [[noreturn]] void RaiseNotSaved(bool held) const;
+    // After the save worked: names what earlier saves left, if anything.
+    void RaiseEarlier() const;
 
     std::optional<EFCreateError> NotSaved;
-    std::optional<EFKeptError> Both, NewOnly, OldOnly, AfterSave, Unfinished;
+    std::optional<EFHeldError> Held;
+    std::optional<EFKeptError> Unfinished, NewLeft, AfterSave, NotRestored, CopyLeft, Earlier;
 };
+
+// The paths, as the messages show them, one after another.
+std::string ShownPaths(const std::vector<std::wstring>& paths);
