@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "base/SaveRules.h"
+#include "save/SaveRules.h"
 
 namespace {
 

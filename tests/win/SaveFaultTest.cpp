@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <new>
 #include <optional>
 
@@ -16,9 +19,9 @@
 #include "TestFiles.h"
 #include "TestPicture.h"
 #include "base/FileStreams.h"
-#include "base/SaveRules.h"
 #include "image/BmpFileIo.h"
 #include "image/BmpStreamIo.h"
+#include "save/SaveRules.h"
 
 namespace {
 
@@ -696,6 +699,53 @@ TEST_F(SaveFaults, ANameWithAnUnpairedSurrogateSavesAndShowsInErrors) {
     if (namesTaken) {
         EXPECT_EQ(LoadBitmapFile(target).Width(), 5);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The explicit entries of a file's permissions, as text.
+std::string PermissionsOf(const std::filesystem::path& path) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return "(none)";
+    LPWSTR text = nullptr;
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
+                                                         DACL_SECURITY_INFORMATION, &text, nullptr);
+    const std::string shown = text ? PathText(text) : "(none)";
+    LocalFree(text);
+    LocalFree(descriptor);
+    return shown;
+}
+
+// What replacing keeps of the old file: its attributes and permissions
+// (and its creation time, which Wine's files do not keep).
+TEST(SaveKeeps, TheOldFilesAttributesAndPermissionsGoOverToTheNewOne) {
+    TScratchFolder folder;
+    const auto target = folder / "picture.bmp";
+    SaveBitmapFile(FilledPicture(3, 3, 1), target);
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    // Everyone may read, nothing inherited from the folder.
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;WD)", SDDL_REVISION_1, &descriptor, nullptr));
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL acl = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted);
+    const DWORD set =
+        SetNamedSecurityInfoW(const_cast<LPWSTR>(target.c_str()), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, acl, nullptr);
+    LocalFree(descriptor);
+    const std::string before = PermissionsOf(target);
+    SaveBitmapFile(FilledPicture(4, 4, 2), target);
+    EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(4, 4, 2)));
+    EXPECT_TRUE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    if (set != ERROR_SUCCESS || before.find(";;;WD)") == std::string::npos)
+        GTEST_SKIP() << "this file system keeps no permissions: " << set << " " << before;
+    EXPECT_EQ(PermissionsOf(target), before);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "base/Errors.h"
-#include "base/win32/ChooseSave.h"
 #include "base/win32/FileHandle.h"
 #include "base/win32/LongPath.h"
 #include "base/win32/WideText.h"
@@ -59,30 +58,4 @@ std::unique_ptr<TInputStream> OpenFileForReading(const std::filesystem::path& pa
         throw EFOpenError(PathText(path));
     return std::make_unique<TWin32InputFile>(std::move(file),
                                              static_cast<std::uint64_t>(size.QuadPart));
-}
-
-struct TReplacingFile::TImpl {
-    explicit TImpl(TSaveWaiting waiting) : Wait(std::move(waiting)) {}
-    // Outlives the save, which draws on it.
-    THeldFileWait Wait;
-    std::unique_ptr<TSaveStrategy> Save;
-};
-
-TReplacingFile::TReplacingFile(const std::filesystem::path& target, TSaveWaiting waiting)
-    : FImpl(std::make_unique<TImpl>(std::move(waiting))) {
-    FImpl->Save = ChooseSave(SystemPath(target), target.native(), FImpl->Wait);
-}
-
-TReplacingFile::~TReplacingFile() = default;
-
-void TReplacingFile::Write(const void* data, std::size_t count) {
-    FImpl->Save->Write(data, count);
-}
-
-void TReplacingFile::Commit() {
-    FImpl->Save->Commit();
-}
-
-void TReplacingFile::Abandon() {
-    FImpl->Save->Abandon();
 }

@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <string>
 
-#include "base/SaveRules.h"
-#include "base/win32/HeldFileRetry.h"
-#include "base/win32/SaveMessages.h"
-#include "base/win32/SaveStrategy.h"
-#include "base/win32/SiblingFiles.h"
+#include "save/SaveRules.h"
+#include "save/win32/HeldFileRetry.h"
+#include "save/win32/SaveMessages.h"
+#include "save/win32/SaveStrategy.h"
+#include "save/win32/SiblingFiles.h"
 
 class TNewFileSave : public TSaveStrategy {
 public:

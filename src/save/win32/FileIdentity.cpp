@@ -1,4 +1,4 @@
-#include "base/win32/FileIdentity.h"
+#include "save/win32/FileIdentity.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
-#include "base/win32/SiblingFiles.h"
+#include "save/win32/SiblingFiles.h"
 
 #include <algorithm>
 
 #include "base/win32/FileCalls.h"
-#include "base/win32/FileIdentity.h"
+#include "save/win32/FileIdentity.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "base/SaveRules.h"
 #include "base/win32/FileHandle.h"
-#include "base/win32/HeldFileRetry.h"
+#include "save/SaveRules.h"
+#include "save/win32/HeldFileRetry.h"
 
 // A name beside `beside` that nothing has: beside's own name, cut so that
 // with the suffix of a file for target it fits `longest` characters. A name

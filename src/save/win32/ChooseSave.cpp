@@ -1,14 +1,14 @@
-#include "base/win32/ChooseSave.h"
+#include "save/win32/ChooseSave.h"
 
 #include "base/Errors.h"
 #include "base/win32/FileCalls.h"
 #include "base/win32/FileHandle.h"
-#include "base/win32/FileIdentity.h"
-#include "base/win32/HeldFileRetry.h"
-#include "base/win32/InPlaceSave.h"
-#include "base/win32/NewFileSave.h"
-#include "base/win32/SiblingFiles.h"
 #include "base/win32/WideText.h"
+#include "save/win32/FileIdentity.h"
+#include "save/win32/HeldFileRetry.h"
+#include "save/win32/InPlaceSave.h"
+#include "save/win32/NewFileSave.h"
+#include "save/win32/SiblingFiles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "base/win32/HeldFileRetry.h"
+#include "save/win32/HeldFileRetry.h"
 
 #include "base/win32/FileCalls.h"
 

@@ -1,4 +1,4 @@
-#include "base/win32/SaveMessages.h"
+#include "save/win32/SaveMessages.h"
 
 #include "base/win32/ShownPath.h"
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "base/SaveRules.h"
-#include "base/win32/HeldFileRetry.h"
-#include "base/win32/SaveMessages.h"
-#include "base/win32/SaveStrategy.h"
-#include "base/win32/SiblingFiles.h"
+#include "save/SaveRules.h"
+#include "save/win32/HeldFileRetry.h"
+#include "save/win32/SaveMessages.h"
+#include "save/win32/SaveStrategy.h"
+#include "save/win32/SiblingFiles.h"
 
 // Where the copy of target's old bytes is made: under target's name in the
 // user's temporary folder (with a suffix of its own); empty where there is

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "base/SaveRules.h"
-#include "base/win32/HeldFileRetry.h"
-#include "base/win32/SaveStrategy.h"
+#include "save/SaveRules.h"
+#include "save/win32/HeldFileRetry.h"
+#include "save/win32/SaveStrategy.h"
 
 // given: the target in the system's form; shown: as the messages give it.
 // Raises EFCreateError where the rules refuse the save.

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/SaveRules.h"
 #include "base/win32/FileHandle.h"
+#include "save/SaveRules.h"
 
 // Whether two open handles are of one file: by their IDs where both have
 // one (FILE_ID_INFO's 128 bits, which ReFS needs; the 64-bit index where the

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "base/FileStreams.h"
-#include "base/SaveRules.h"
+#include "save/SaveRules.h"
 
 // What one save's waits share: its bound, the pictures' sizes that set it,
 // and how it pauses.

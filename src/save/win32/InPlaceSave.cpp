@@ -1,14 +1,14 @@
-#include "base/win32/InPlaceSave.h"
+#include "save/win32/InPlaceSave.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/Errors.h"
 #include "base/win32/FileCalls.h"
-#include "base/win32/FileIdentity.h"
 #include "base/win32/LongPath.h"
 #include "base/win32/ShownPath.h"
 #include "base/win32/WideText.h"
+#include "save/win32/FileIdentity.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "base/win32/NewFileSave.h"
+#include "save/win32/NewFileSave.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/Errors.h"
 #include "base/win32/FileCalls.h"
-#include "base/win32/FileIdentity.h"
 #include "base/win32/ShownPath.h"
 #include "base/win32/WideText.h"
+#include "save/win32/FileIdentity.h"
 
 namespace {
 

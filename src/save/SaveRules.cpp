@@ -1,4 +1,4 @@
-#include "base/SaveRules.h"
+#include "save/SaveRules.h"
 
 #include <algorithm>
 
