@@ -70,6 +70,28 @@ TRoad RoadWhenNoNewFile(const TTargetFacts& facts, TFailure made);
 // and the target's once the one rename has been tried (Placing).
 enum class TPhase { Starting, Writing, Complete, Placing, Ended };
 
+// The steps of a save, as it announces them (SaveSteps.h), so that a test
+// can strike the calls of one step by its name.
+enum class TSaveStep {
+    Any,             // in a fault: whatever step the save is taking
+    CheckTarget,     // what the target's name holds, and whether it may be replaced
+    SettleLeftovers, // what earlier saves left beside the target
+    MakeNewFile,     // the new file beside the target, with its mark
+    WriteNewFile,    // the picture's bytes, but the first ones
+    FinishNewFile,   // the first bytes, and the flush
+    LookBeforeRename,
+    CarryOver,  // the old file's attributes and permissions to the new one
+    RenameOver, // the one rename of the new file over the target
+    LookAfterRename,
+    RemoveNewFile,
+    OpenInPlace,  // the target, for writing
+    KeepOldBytes, // the copy of its old bytes in the temporary folder
+    WriteInPlace,
+    FinishInPlace, // the flushes and the end of the file
+    PutBack,       // the old bytes back into the target
+    RemoveCopy,
+};
+
 // What a name was found to hold when it was looked at.
 enum class THolds { Nothing, OldPicture, NewPicture, OtherFile, Folder, Unknown };
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/win32/FileCalls.h"
+#include "save/win32/SaveSteps.h"
 
 namespace {
 
@@ -16,10 +17,13 @@ struct TInjection {
     bool IdsChangeOnRename;
     unsigned HeldCallTakes;
     TFileCalls System;
-    std::map<TFileStep, int> Calls;
+    std::map<TFileStep, int> Calls{};
+    // The save's step now, and the calls of each kind made in it.
+    TSaveStep Current = TSaveStep::Any;
+    std::map<TFileStep, int> CallsInStep{};
     unsigned Slept = 0, Clock = 0;
     // How often each file (by its real index) was renamed.
-    std::map<std::uint64_t, DWORD> Renames;
+    std::map<std::uint64_t, DWORD> Renames{};
 };
 std::unique_ptr<TInjection> injection;
 
@@ -45,16 +49,25 @@ std::wstring MovedAway() {
 
 // The fault that this call of the step meets, if any; sets the error code.
 const TFileFault* Fails(TFileStep step) {
-    const int call = injection->Calls[step]++;
-    for (const TFileFault& fault : injection->Faults)
-        if (fault.Step == step && call >= fault.After &&
-            (fault.Times < 0 || call < fault.After + fault.Times)) {
+    const int call = injection->Calls[step]++, inStep = injection->CallsInStep[step]++;
+    for (const TFileFault& fault : injection->Faults) {
+        if (fault.During != TSaveStep::Any && fault.During != injection->Current) continue;
+        const int counted = fault.During == TSaveStep::Any ? call : inStep;
+        if (fault.Step == step && counted >= fault.After &&
+            (fault.Times < 0 || counted < fault.After + fault.Times)) {
             SetLastError(fault.Error);
             if (fault.Error == ERROR_SHARING_VIOLATION || fault.Error == ERROR_LOCK_VIOLATION)
                 injection->Clock += injection->HeldCallTakes;
             return &fault;
         }
+    }
     return nullptr;
+}
+
+void StepBegins(TSaveStep step) {
+    if (step == injection->Current) return;
+    injection->Current = step;
+    for (auto& [kind, calls] : injection->CallsInStep) calls = 0;
 }
 
 // Whether the file system refuses the name (sets the error code).
@@ -226,19 +239,18 @@ DWORD WINAPI SetSecurity(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATIO
 TInjectedFileFaults::TInjectedFileFaults(std::vector<TFileFault> faults, DWORD reparseTag,
                                          std::size_t longestName, bool idsChangeOnRename,
                                          unsigned heldCallTakes) {
-    injection = std::make_unique<TInjection>(TInjection{std::move(faults),
-                                                        reparseTag,
-                                                        longestName,
-                                                        idsChangeOnRename,
-                                                        heldCallTakes,
-                                                        FileCalls,
-                                                        {},
-                                                        0,
-                                                        0,
-                                                        {}});
+    injection = std::make_unique<TInjection>(TInjection{.Faults = std::move(faults),
+                                                        .ReparseTag = reparseTag,
+                                                        .LongestName = longestName,
+                                                        .IdsChangeOnRename = idsChangeOnRename,
+                                                        .HeldCallTakes = heldCallTakes,
+                                                        .System = FileCalls});
     // Counting allocates nothing later: a save may run short of memory.
-    for (int step = 0; step <= static_cast<int>(TFileStep::Permissions); ++step)
+    for (int step = 0; step <= static_cast<int>(TFileStep::Permissions); ++step) {
         injection->Calls[static_cast<TFileStep>(step)] = 0;
+        injection->CallsInStep[static_cast<TFileStep>(step)] = 0;
+    }
+    SaveStepBegins = StepBegins;
     FileCalls.CreateFile = Create;
     FileCalls.ReadFile = Read;
     FileCalls.WriteFile = Write;
@@ -257,6 +269,7 @@ TInjectedFileFaults::TInjectedFileFaults(std::vector<TFileFault> faults, DWORD r
 
 TInjectedFileFaults::~TInjectedFileFaults() {
     FileCalls = injection->System;
+    SaveStepBegins = nullptr;
     injection.reset();
     DeleteFileW(MovedAway().c_str());
 }

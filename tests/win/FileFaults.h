@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "save/SaveRules.h"
+
 enum class TFileStep {
     Create, // CreateFileW making a new file (CREATE_NEW)
     Open,   // CreateFileW opening a file for its data or to delete it
@@ -45,12 +47,16 @@ enum class TFaultEffect {
 // What that other program's file holds.
 inline const std::string strangersBytes = "another program's file";
 
+// A fault strikes calls of one kind (Step) that the save makes while it
+// takes one of its steps (During), counted from that step's beginning; or,
+// During Any, counted from the start of the save.
 struct TFileFault {
     TFileStep Step;
     DWORD Error;
     int Times = 1; // calls in a row that fail; -1: every call from then on
-    int After = 0; // calls of the step that work first
+    int After = 0; // calls of the kind that work first
     TFaultEffect Effect = TFaultEffect::AsDocumented;
+    TSaveStep During = TSaveStep::Any;
 };
 
 // The faults stay in force for the lifetime of the object.

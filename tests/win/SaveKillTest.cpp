@@ -78,7 +78,12 @@ struct TRoadCase {
 TEST(SaveKills, AKillAtAnyFileCallLeavesAWholePictureAndFilesTheNextSaveSettles) {
     for (const TRoadCase& c : std::vector<TRoadCase>{
              {"through a new file", L"new", {}, false},
-             {"in place", L"in-place", {{TFileStep::Create, ERROR_ACCESS_DENIED, 1}}, true},
+             {"in place",
+              L"in-place",
+              {{.Step = TFileStep::Create,
+              .Error = ERROR_ACCESS_DENIED,
+              .During = TSaveStep::MakeNewFile}},
+              true},
          }) {
         SCOPED_TRACE(c.Name);
         const TBytes oldBytes = BitmapBytes(Picture(5)), newBytes = BitmapBytes(Picture(9)),

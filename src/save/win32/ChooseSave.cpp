@@ -8,6 +8,7 @@
 #include "save/win32/HeldFileRetry.h"
 #include "save/win32/InPlaceSave.h"
 #include "save/win32/NewFileSave.h"
+#include "save/win32/SaveSteps.h"
 #include "save/win32/SiblingFiles.h"
 
 namespace {
@@ -97,6 +98,7 @@ std::vector<std::wstring> Leftovers(const std::wstring& target) {
 
 std::unique_ptr<TSaveStrategy> ChooseSave(const std::wstring& given, const std::wstring& shown,
                                           THeldFileWait& wait) {
+    BeginStep(TSaveStep::CheckTarget);
     WIN32_FILE_ATTRIBUTE_DATA data{};
     TTargetFacts facts{KindOfTarget(given, data)};
     // A file named in its 8.3 short form is saved under its long name, which
@@ -124,6 +126,7 @@ std::unique_ptr<TSaveStrategy> ChooseSave(const std::wstring& given, const std::
         if (facts.Opened == TFailure::Held) throw EFHeldError(Narrow(shown));
         throw EFCreateError(Narrow(shown));
     }
+    BeginStep(TSaveStep::SettleLeftovers);
     std::vector<std::wstring> earlier = Leftovers(target);
     if (road == TRoad::InPlace) return InPlace(target, shown, std::move(earlier), wait);
     auto save = std::make_unique<TNewFileSave>(target, shown, std::move(old), earlier, wait);

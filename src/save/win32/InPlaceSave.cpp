@@ -9,6 +9,7 @@
 #include "base/win32/ShownPath.h"
 #include "base/win32/WideText.h"
 #include "save/win32/FileIdentity.h"
+#include "save/win32/SaveSteps.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ TInPlaceSave::TInPlaceSave(std::wstring target, std::wstring shownPath,
 }
 
 void TInPlaceSave::Start() {
+    BeginStep(TSaveStep::OpenInPlace);
     RetryWhileHeld(
         [&] {
             FFile.reset(FileCalls.CreateFile(FTarget.c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -91,6 +93,7 @@ void TInPlaceSave::Start() {
 // The copy holds back its first bytes until all the others are in, so that
 // a copy cut short carries the mark of an unfinished file.
 void TInPlaceSave::KeepOldBytes() {
+    BeginStep(TSaveStep::KeepOldBytes);
     const std::wstring keepAt = KeepFileBeside(FTarget);
     if (keepAt.empty()) FMessages.RaiseNotSaved(false);
     const std::string shown = Narrow(FShownPath), earlier = ShownPaths(FEarlier);
@@ -129,6 +132,7 @@ void TInPlaceSave::Abandon() {
 }
 
 void TInPlaceSave::Write(const void* data, std::size_t count) {
+    BeginStep(TSaveStep::WriteInPlace);
     FPhase = TPhase::Writing;
     if (!WriteAllOf(FFile.get(), data, count)) {
         PutBack();
@@ -139,6 +143,7 @@ void TInPlaceSave::Write(const void* data, std::size_t count) {
 void TInPlaceSave::Commit() {
     if (FPhase == TPhase::Ended) return;
     FPhase = TPhase::Writing;
+    BeginStep(TSaveStep::FinishInPlace);
     for (const TFinishStep step : inPlaceFinish) {
         const bool done = step == TFinishStep::Flush ? Flush(FFile.get())
                                                      : FileCalls.SetEndOfFile(FFile.get()) != 0;
@@ -154,6 +159,7 @@ void TInPlaceSave::Commit() {
 // Every step is checked: the old bytes count as back only when all of them
 // are written and flushed and the file ends where they do.
 TRestored TInPlaceSave::Restore() {
+    BeginStep(TSaveStep::PutBack);
     TRestoreFacts facts{.OldSize = FWait.OldBytes};
     facts.CopiedBack = SeekTo(FFile.get(), 0) && SeekTo(FKeep.File.get(), 0) &&
                        CopyRest(FKeep.File.get(), FFile.get(), FBlock);
@@ -177,6 +183,7 @@ void TInPlaceSave::PutBack() {
 // handle, else by name); otherwise it stays, holding the old ones. False
 // when it should have gone and is still there.
 bool TInPlaceSave::Finish(bool whole) {
+    BeginStep(TSaveStep::RemoveCopy);
     FPhase = TPhase::Ended;
     if (!whole) {
         FKeep.File.close();

@@ -8,6 +8,7 @@
 #include "base/win32/ShownPath.h"
 #include "base/win32/WideText.h"
 #include "save/win32/FileIdentity.h"
+#include "save/win32/SaveSteps.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TNewFileSave::TNewFileSave(std::wstring target, std::wstring shownPath, TFileHan
       FEarlier(std::move(earlier)), FOld(std::move(old)), FWait(wait) {}
 
 TFailure TNewFileSave::Start() {
+    BeginStep(TSaveStep::MakeNewFile);
     const std::string earlier = ShownPaths(FEarlier);
     const TFailure made = CreateOwnFile(
         FTarget, FTarget, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | WRITE_DAC, FNew,
@@ -77,6 +79,7 @@ TNewFileSave::~TNewFileSave() {
 }
 
 void TNewFileSave::Write(const void* data, std::size_t count) {
+    BeginStep(TSaveStep::WriteNewFile);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     // The first bytes wait in memory; the mark stands in their place.
     while (count > 0 && FWritten < heldBackBytes) {
@@ -94,6 +97,7 @@ void TNewFileSave::Write(const void* data, std::size_t count) {
 // The first bytes go in last, and the whole is flushed: from here on the
 // file is a complete picture.
 bool TNewFileSave::FinishNewFile() {
+    BeginStep(TSaveStep::FinishNewFile);
     const std::size_t first =
         static_cast<std::size_t>(std::min<std::uint64_t>(FWritten, heldBackBytes));
     if (!WriteAt(FNew.File.get(), 0, FFirst.data(), first)) return false;
@@ -110,12 +114,15 @@ void TNewFileSave::Commit() {
     FPhase = TPhase::Complete;
     FTargetWasFree = !FOld.valid();
     // Another program's file or folder that took the name meanwhile stays.
+    BeginStep(TSaveStep::LookBeforeRename);
     if (BeforeRename(FTargetWasFree, Holds(FTarget)) == TBeforeRename::NotSaved) NotSaved(false);
     if (!FTargetWasFree && !GoesOnWithoutPermissions(CarryOver())) NotSaved(false);
     FOld.close();
     FPhase = TPhase::Placing;
     for (TAfterRename seen{.TargetWasFree = FTargetWasFree};;) {
+        BeginStep(TSaveStep::RenameOver);
         seen.Said = RenameOver();
+        BeginStep(TSaveStep::LookAfterRename);
         seen.Target = Holds(FTarget);
         seen.NewFile = Holds(FNew.Name);
         switch (AfterRename(seen)) {
@@ -148,6 +155,7 @@ void TNewFileSave::Abandon() {
 // rest goes on regardless: a file system that keeps no creation time still
 // takes the picture).
 TFailure TNewFileSave::CarryOver() {
+    BeginStep(TSaveStep::CarryOver);
     FILE_BASIC_INFO old{}, made{};
     if (FileCalls.GetFileInformationByHandleEx(FOld.get(), FileBasicInfo, &old, sizeof old) &&
         FileCalls.GetFileInformationByHandleEx(FNew.File.get(), FileBasicInfo, &made,
@@ -196,6 +204,7 @@ void TNewFileSave::NotSaved(bool held) {
 // by its own name only, where that is seen to hold it. True once its name
 // is seen free of it.
 bool TNewFileSave::RemoveNewFile(TPhase phase) {
+    BeginStep(TSaveStep::RemoveNewFile);
     FOld.close();
     if (phase == TPhase::Placing || !FNew.File.valid()) {
         FNew.File.close();
