@@ -234,7 +234,6 @@ unsigned TWaitBudget::NextPause(unsigned attempt, std::uint64_t now, std::uint64
     if (!FWaiting) {
         // The first refusal: the wait began when that call did.
         FWaiting = true;
-        FMetHolder = true;
         FStart = now - std::min(now, lastCall);
     }
     const std::uint64_t spent = FSpent + (now - FStart);

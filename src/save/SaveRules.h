@@ -208,12 +208,10 @@ public:
     void Ended(std::uint64_t now);
     // Milliseconds spent waiting by the waits that ended.
     std::uint64_t Spent() const { return FSpent; }
-    // Whether any wait has met a holder.
-    bool MetHolder() const { return FMetHolder; }
 
 private:
     std::uint64_t FSpent = 0, FStart = 0;
-    bool FWaiting = false, FMetHolder = false;
+    bool FWaiting = false;
 };
 
 // Whether a step that failed so is tried again after a pause.

@@ -362,10 +362,8 @@ TEST(SaveRules, AllTheWaitsOfASaveTogetherStayWithinTheBoundAsAClockMeasuresThem
         }
         EXPECT_LE(paused, left);
         EXPECT_LE(budget.Spent(), bound + 4 * callTakes);
-        EXPECT_TRUE(budget.MetHolder());
     }
     TWaitBudget budget;
-    EXPECT_FALSE(budget.MetHolder());
     EXPECT_EQ(budget.NextPause(0, 100, 0, 2000), 10u);
     EXPECT_EQ(budget.NextPause(1, 110, 0, 2000), 20u);
     EXPECT_EQ(budget.NextPause(9, 130, 0, 2000), 200u);

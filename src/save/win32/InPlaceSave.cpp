@@ -78,7 +78,7 @@ TInPlaceSave::TInPlaceSave(std::wstring target, std::wstring shownPath,
 
 void TInPlaceSave::Start() {
     BeginStep(TSaveStep::OpenInPlace);
-    RetryWhileHeld(
+    const TFailure opened = RetryWhileHeld(
         [&] {
             FFile.reset(FileCalls.CreateFile(FTarget.c_str(), GENERIC_READ | GENERIC_WRITE,
                                              FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -86,7 +86,7 @@ void TInPlaceSave::Start() {
             return FailureOf(CodeOf(FFile.valid()));
         },
         FWait);
-    if (!FFile.valid()) FMessages.RaiseNotSaved(FWait.Budget.MetHolder());
+    if (!FFile.valid()) FMessages.RaiseNotSaved(opened == TFailure::Held);
     KeepOldBytes();
 }
 
