@@ -875,17 +875,28 @@ std::string PermissionsOf(const std::filesystem::path& path) {
     return shown;
 }
 
-// What replacing keeps of the old file: its attributes and permissions
-// (and its creation time, which Wine's files do not keep).
-TEST(SaveKeeps, TheOldFilesAttributesAndPermissionsGoOverToTheNewOne) {
+// What replacing keeps of the old file: its attributes (and its creation
+// time, which Wine's files do not keep).
+TEST(SaveKeeps, TheOldFilesAttributesGoOverToTheNewOne) {
     TScratchFolder folder;
     const auto target = folder / "picture.bmp";
     SaveBitmapFile(FilledPicture(3, 3, 1), target);
     ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    SaveBitmapFile(FilledPicture(4, 4, 2), target);
+    EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(4, 4, 2)));
+    EXPECT_TRUE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+// And its permissions, where the file system keeps them.
+TEST(SaveKeeps, TheOldFilesPermissionsGoOverToTheNewOne) {
+    TScratchFolder folder;
+    const auto target = folder / "picture.bmp";
+    SaveBitmapFile(FilledPicture(3, 3, 1), target);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    // Everyone may read, nothing inherited from the folder.
+    // Anonymous users may read, nothing inherited from the folder: no file
+    // gets that by default.
     ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
-        L"D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;WD)", SDDL_REVISION_1, &descriptor, nullptr));
+        L"D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;AN)", SDDL_REVISION_1, &descriptor, nullptr));
     BOOL present = FALSE, defaulted = FALSE;
     PACL acl = nullptr;
     GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted);
@@ -895,11 +906,12 @@ TEST(SaveKeeps, TheOldFilesAttributesAndPermissionsGoOverToTheNewOne) {
                               nullptr, nullptr, acl, nullptr);
     LocalFree(descriptor);
     const std::string before = PermissionsOf(target);
+    // Wine answers with permissions made from the Unix file's mode bits,
+    // whatever was set.
+    if (set != ERROR_SUCCESS || before.find(";;;AN)") == std::string::npos)
+        GTEST_SKIP() << "this file system keeps no permissions of its own: " << set << " "
+                     << before;
     SaveBitmapFile(FilledPicture(4, 4, 2), target);
-    EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(4, 4, 2)));
-    EXPECT_TRUE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
-    if (set != ERROR_SUCCESS || before.find(";;;WD)") == std::string::npos)
-        GTEST_SKIP() << "this file system keeps no permissions: " << set << " " << before;
     EXPECT_EQ(PermissionsOf(target), before);
 }
 
