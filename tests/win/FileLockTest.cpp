@@ -42,9 +42,9 @@ TEST(FileLocks, AFileHeldByAnotherWriterCannotBeOpened) {
 
 // Another program that keeps the file open all the while: the save waits,
 // then leaves the file as it was and says why. A holder that shares delete
-// is let through only by the POSIX-style rename (Windows 10 1709 on, NTFS);
-// where the system has none (Wine, FAT, shares) it stops the rename as the
-// other does.
+// is let through only by the POSIX-style rename, where the system has one;
+// without it (Wine; a plain rename anywhere, as documented) it stops the
+// rename as the other does.
 TEST(FileLocks, AFileHeldByAnotherProgramIsNotReplacedAndNothingIsLeftBehind) {
     for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ},
                               DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {

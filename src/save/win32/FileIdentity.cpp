@@ -10,7 +10,7 @@
 namespace {
 
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-// FileRenameInfoEx's flags (Windows 10 1607 on; POSIX semantics from 1709).
+// FileRenameInfoEx's flags (the SDK defines them from Windows 10 1607 on).
 constexpr DWORD replaceIfExists = 0x1, posixSemantics = 0x2;
 constexpr auto fileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 

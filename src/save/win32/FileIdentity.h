@@ -58,9 +58,9 @@ DWORD RenameToFreeName(HANDLE file, const std::wstring& name);
 // holds, in one step: the name holds the old file or this one at every
 // instant. Where the system has it, the rename is POSIX-style, which lets
 // the old file's holders keep it open (those that share delete); where it
-// has not (before Windows 10 1709, FAT, shares, Wine: the call is refused as
-// an invalid parameter), posixUnsupported is set and the plain rename is
-// made, which a holder of the old file stops. Returns the code.
+// has not (older systems, file systems without it, Wine: the call is
+// refused as an invalid parameter), posixUnsupported is set and the plain
+// rename is made, which a holder of the old file stops. Returns the code.
 DWORD RenameOver(HANDLE file, const std::wstring& name, bool& posixUnsupported);
 
 // Marks an open file (opened with DELETE access) to go when it is closed.
