@@ -14,6 +14,7 @@
 #include "image/BmpFileIo.h"
 #include "image/Centring.h"
 #include "image/MarginTrim.h"
+#include "platform/AnsweringWait.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/CommandLine.h"
@@ -264,12 +265,44 @@ bool TOrvanePreviewWindow::RefusedWithoutPicture() const {
     return true;
 }
 
+namespace {
+
+// Panel 0 says, while a save waits for another program to let go of the
+// file, that it does; then shows again what it showed.
+class TSaveWaitReadout {
+public:
+    explicit TSaveWaitReadout(TStatusBar& bar) : FBar(bar), FBefore(bar.Text(0)) {}
+    ~TSaveWaitReadout() {
+        if (FShown) FBar.SetText(0, FBefore);
+    }
+    TSaveWaitReadout(const TSaveWaitReadout&) = delete;
+    TSaveWaitReadout& operator=(const TSaveWaitReadout&) = delete;
+    void Show() {
+        FShown = true;
+        FBar.SetText(0, "他のプログラムがファイルを閉じるのを待っています");
+        AnswerPending();
+    }
+
+private:
+    TStatusBar& FBar;
+    std::string FBefore;
+    bool FShown = false;
+};
+
+} // namespace
+
+// The save may wait for another program that holds the file open (a virus
+// scanner, a sync client): the window keeps answering and painting
+// meanwhile, while input stays queued until the command is done.
 void TOrvanePreviewWindow::SaveAsClick(int) {
     if (RefusedWithoutPicture()) return;
     const auto path = RunFileDialog(Handle(), SaveDialogOptions());
     if (!path) return;
     const TWaitCursor waiting;
-    SaveBitmapFile(FShowImage.Picture(), *path);
+    TSaveWaitReadout readout(FStatusBar);
+    SaveBitmapFile(FShowImage.Picture(), *path,
+                   {.Pause = [](unsigned milliseconds) { PauseAnswering(milliseconds); },
+                    .Began = [&] { readout.Show(); }});
 }
 
 void TOrvanePreviewWindow::SendToClipboardClick(int) {

@@ -26,20 +26,18 @@ std::string WithPath(const char* format, const std::string& path) {
 
 const char* KeptFormat(TKept kept) {
     switch (kept) {
-    case TKept::Both:
-        return "ファイル %s を置き換えられません。元の画像は %s に、新しい画像は %s にあります";
-    case TKept::NewOnly:
-        return "ファイル %s を置き換えられません。新しい画像は %s にあります";
-    case TKept::OldOnly:
-        return "ファイル %s を置き換えられません。元の画像は %s にあります";
     case TKept::NotRestored:
         return "ファイル %s を元に戻せません。元の画像は %s にあります";
     case TKept::AfterSave:
         return "ファイル %s を保存しました。元の画像は %s に残っています";
     case TKept::Unfinished:
         return "ファイル %s を作成できません。書きかけのファイル %s を削除できません";
+    case TKept::NewLeft:
+        return "ファイル %s を保存できません。新しい画像は %s に残っています";
     case TKept::CopyLeft:
         return "ファイル %s を保存できません。元の画像の写しが %s に残っています";
+    case TKept::Earlier:
+        return "ファイル %s を保存しました。以前に中断された保存の画像が %s に残っています";
     }
     return "";
 }
@@ -56,9 +54,14 @@ EFOpenError::EFOpenError(const std::string& path)
 EFCreateError::EFCreateError(const std::string& path)
     : EPlatformError(WithPath("ファイル %s を作成できません", path)) {}
 
-EFKeptError::EFKeptError(TKept kept, const std::string& path, const std::string& where,
-                         const std::string& alsoWhere)
-    : EPlatformError(WithPaths(KeptFormat(kept), {path, where, alsoWhere})) {}
+EFCreateError::EFCreateError(const char* format, const std::string& path)
+    : EPlatformError(WithPath(format, path)) {}
+
+EFHeldError::EFHeldError(const std::string& path)
+    : EFCreateError("ファイル %s は他のプログラムが開いているため保存できません", path) {}
+
+EFKeptError::EFKeptError(TKept kept, const std::string& path, const std::string& where)
+    : EPlatformError(WithPaths(KeptFormat(kept), {path, where})) {}
 
 EReadError::EReadError() : EPlatformError("ストリームからの読み込みエラー") {}
 

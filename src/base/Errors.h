@@ -35,28 +35,35 @@ public:
 class EFCreateError : public EPlatformError {
 public:
     explicit EFCreateError(const std::string& path);
+
+protected:
+    EFCreateError(const char* format, const std::string& path);
 };
 
-// A save that could not leave everything as it was: the pictures, or a
-// file of the save's own, are kept under other names, which the message
-// gives, so that nothing is lost and nothing stays unseen.
+// A file held open by another program all the while the save waited for it;
+// the path is in the message.
+class EFHeldError : public EFCreateError {
+public:
+    explicit EFHeldError(const std::string& path);
+};
+
+// A save that left a file under another name, which the message gives, so
+// that nothing is lost and nothing stays unseen.
 enum class TKept {
-    Both,        // neither picture could take the target's name back
-    NewOnly,     // the old picture is gone, the new one could not take its name
-    OldOnly,     // the new picture is gone, the old one could not take its name back
     NotRestored, // written in place, the old bytes could not be put back
-    AfterSave,   // saved; the backup of the old picture could not be removed
+    AfterSave,   // saved in place; the copy of the old bytes could not be removed
     Unfinished,  // not saved; the unfinished new file could not be removed
+    NewLeft,     // not saved; the complete new picture could not be removed
     CopyLeft,    // not saved, the target as it was; the copy of its old bytes
-                 // could not be removed
+                 // could not be removed, or its old bytes may not be on the disk
+    Earlier,     // saved; earlier saves that were cut short left files that may
+                 // hold the only copy of a picture
 };
 
 class EFKeptError : public EPlatformError {
 public:
-    // where: the file that holds the old picture (Both: the old one, then
-    // the new one), or the unfinished file.
-    EFKeptError(TKept kept, const std::string& path, const std::string& where,
-                const std::string& alsoWhere = "");
+    // where: the file (or, for Earlier, the files) left.
+    EFKeptError(TKept kept, const std::string& path, const std::string& where);
 };
 
 // A read that ended before the bytes that had to be there.

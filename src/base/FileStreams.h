@@ -2,6 +2,7 @@
 // platform's (Win32 for the program, POSIX for the native tests).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,10 +25,20 @@ std::unique_ptr<TInputStream> OpenFileForReading(const TFileName& path);
 // that takes no new files, or that may be written but not replaced, is
 // written in place instead, its old bytes first copied to a file in the
 // temporary folder and put back on failure.)
+//
+// A save may wait for another program that holds the file open for a
+// moment: the waiting says how it pauses (a window's thread keeps answering
+// meanwhile) and lets it tell the user when it begins to wait. Empty
+// members: a plain sleep, nothing said.
+struct TSaveWaiting {
+    std::function<void(unsigned milliseconds)> Pause;
+    std::function<void()> Began;
+};
+
 class TReplacingFile : public TOutputStream {
 public:
     // Raises EFCreateError when the new file cannot be made.
-    explicit TReplacingFile(const TFileName& target);
+    explicit TReplacingFile(const TFileName& target, TSaveWaiting waiting = {});
     ~TReplacingFile() override;
     TReplacingFile(const TReplacingFile&) = delete;
     TReplacingFile& operator=(const TReplacingFile&) = delete;

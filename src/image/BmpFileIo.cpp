@@ -8,8 +8,8 @@ TBitmap LoadBitmapFile(const TFileName& path) {
     return ReadBitmap(*in);
 }
 
-void SaveBitmapFile(const TBitmap& image, const TFileName& path) {
-    TReplacingFile file(path);
+void SaveBitmapFile(const TBitmap& image, const TFileName& path, TSaveWaiting waiting) {
+    TReplacingFile file(path, std::move(waiting));
     try {
         WriteBitmap(image, file);
         file.Commit();

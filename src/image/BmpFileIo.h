@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/FileName.h"
+#include "base/FileStreams.h"
 #include "image/Bitmap.h"
 
 // Reads the whole file, allowing others to read it meanwhile. Raises
@@ -10,5 +11,6 @@
 TBitmap LoadBitmapFile(const TFileName& path);
 
 // Writes the image into the file, which it replaces only once every byte is
-// written: a failure leaves the file that was there.
-void SaveBitmapFile(const TBitmap& image, const TFileName& path);
+// written: a failure leaves the file that was there. Waits for another
+// program that holds the file open pause through waiting.
+void SaveBitmapFile(const TBitmap& image, const TFileName& path, TSaveWaiting waiting = {});

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/win32/FileCalls.h"
+#include "save/win32/SaveSteps.h"
 
 namespace {
 
@@ -14,12 +15,15 @@ struct TInjection {
     DWORD ReparseTag;
     std::size_t LongestName;
     bool IdsChangeOnRename;
+    unsigned HeldCallTakes;
     TFileCalls System;
-    std::map<TFileStep, int> Calls;
-    std::vector<DWORD> ReplaceFlags;
-    unsigned Slept = 0;
+    std::map<TFileStep, int> Calls{};
+    // The save's step now, and the calls of each kind made in it.
+    TSaveStep Current = TSaveStep::Any;
+    std::map<TFileStep, int> CallsInStep{};
+    unsigned Slept = 0, Clock = 0;
     // How often each file (by its real index) was renamed.
-    std::map<std::uint64_t, DWORD> Renames;
+    std::map<std::uint64_t, DWORD> Renames{};
 };
 std::unique_ptr<TInjection> injection;
 
@@ -36,16 +40,6 @@ void Renamed(HANDLE file) {
     if (injection->IdsChangeOnRename) ++injection->Renames[RealIndex(file)];
 }
 
-void Renamed(LPCWSTR name) {
-    if (!injection->IdsChangeOnRename) return;
-    const HANDLE file =
-        injection->System.CreateFile(name, FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    Renamed(file);
-    CloseHandle(file);
-}
-
 // Where another program puts the target it moves away.
 std::wstring MovedAway() {
     wchar_t folder[MAX_PATH + 1];
@@ -55,14 +49,25 @@ std::wstring MovedAway() {
 
 // The fault that this call of the step meets, if any; sets the error code.
 const TFileFault* Fails(TFileStep step) {
-    const int call = injection->Calls[step]++;
-    for (const TFileFault& fault : injection->Faults)
-        if (fault.Step == step && call >= fault.After &&
-            (fault.Times < 0 || call < fault.After + fault.Times)) {
+    const int call = injection->Calls[step]++, inStep = injection->CallsInStep[step]++;
+    for (const TFileFault& fault : injection->Faults) {
+        if (fault.During != TSaveStep::Any && fault.During != injection->Current) continue;
+        const int counted = fault.During == TSaveStep::Any ? call : inStep;
+        if (fault.Step == step && counted >= fault.After &&
+            (fault.Times < 0 || counted < fault.After + fault.Times)) {
             SetLastError(fault.Error);
+            if (fault.Error == ERROR_SHARING_VIOLATION || fault.Error == ERROR_LOCK_VIOLATION)
+                injection->Clock += injection->HeldCallTakes;
             return &fault;
         }
+    }
     return nullptr;
+}
+
+void StepBegins(TSaveStep step) {
+    if (step == injection->Current) return;
+    injection->Current = step;
+    for (auto& [kind, calls] : injection->CallsInStep) calls = 0;
 }
 
 // Whether the file system refuses the name (sets the error code).
@@ -89,7 +94,7 @@ void MakeStrangersFile(LPCWSTR name) {
 
 HANDLE WINAPI Create(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                      DWORD disposition, DWORD flags, HANDLE model) {
-    const bool look = (access & ~(FILE_READ_ATTRIBUTES | SYNCHRONIZE)) == 0;
+    const bool look = (access & ~(FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE)) == 0;
     const TFileStep step = disposition == CREATE_NEW ? TFileStep::Create
                            : look                    ? TFileStep::Look
                                                      : TFileStep::Open;
@@ -122,6 +127,11 @@ BOOL WINAPI Read(HANDLE file, LPVOID data, DWORD count, LPDWORD got, LPOVERLAPPE
 
 void WINAPI Pause(DWORD milliseconds) {
     injection->Slept += milliseconds;
+    injection->Clock += milliseconds;
+}
+
+ULONGLONG WINAPI Now() {
+    return 1'000'000 + injection->Clock;
 }
 
 BOOL WINAPI Flush(HANDLE file) {
@@ -130,54 +140,6 @@ BOOL WINAPI Flush(HANDLE file) {
 
 BOOL WINAPI SetEnd(HANDLE file) {
     return !Fails(TFileStep::SetEnd) && injection->System.SetEndOfFile(file);
-}
-
-BOOL WINAPI Replace(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
-                    LPVOID exclude, LPVOID reserved) {
-    injection->ReplaceFlags.push_back(flags);
-    if (TooLong(backup)) return FALSE;
-    if (const TFileFault* fault = Fails(TFileStep::Replace)) {
-        if (fault->Effect == TFaultEffect::DoesNothing) return TRUE;
-        if (fault->Effect == TFaultEffect::TargetSwapped) {
-            MoveFileExW(replaced, MovedAway().c_str(), MOVEFILE_REPLACE_EXISTING);
-            MakeStrangersFile(replaced);
-            Renamed(replacement);
-            Renamed(replaced);
-            return injection->System.ReplaceFile(replaced, replacement, backup, flags, exclude,
-                                                 reserved);
-        }
-        switch (fault->Effect) {
-        case TFaultEffect::OldFileGone:
-            DeleteFileW(replaced);
-            break;
-        case TFaultEffect::NewFileGone:
-            DeleteFileW(replacement);
-            if (fault->Error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
-                MoveFileExW(replaced, backup, 0);
-            break;
-        case TFaultEffect::NameTaken:
-            MoveFileExW(replaced, backup, 0);
-            MakeStrangersFile(replaced);
-            break;
-        default:
-            if (fault->Error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
-                MoveFileExW(replaced, backup, 0);
-            break;
-        }
-        SetLastError(fault->Error);
-        return FALSE;
-    }
-    Renamed(replacement);
-    Renamed(replaced);
-    return injection->System.ReplaceFile(replaced, replacement, backup, flags, exclude, reserved);
-}
-
-BOOL WINAPI Move(LPCWSTR from, LPCWSTR to, DWORD flags) {
-    if (TooLong(to)) return FALSE;
-    if (const TFileFault* fault = Fails(TFileStep::Move))
-        return fault->Effect == TFaultEffect::DoesNothing;
-    Renamed(from);
-    return injection->System.MoveFileEx(from, to, flags);
 }
 
 BOOL WINAPI Delete(LPCWSTR name) {
@@ -236,17 +198,27 @@ DWORD WINAPI FinalPath(HANDLE file, LPWSTR path, DWORD size, DWORD flags) {
                : injection->System.GetFinalPathNameByHandle(file, path, size, flags);
 }
 
+constexpr auto fileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+
 BOOL WINAPI SetInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information,
                            DWORD size) {
+    if (kind == fileRenameInfoEx) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     if (kind == FileRenameInfo) {
-        if (TooLong(static_cast<FILE_RENAME_INFO*>(information)->FileName)) return FALSE;
+        const LPCWSTR to = static_cast<FILE_RENAME_INFO*>(information)->FileName;
+        if (TooLong(to)) return FALSE;
         if (const TFileFault* fault = Fails(TFileStep::Rename)) {
-            const LPCWSTR to = static_cast<FILE_RENAME_INFO*>(information)->FileName;
             if (fault->Effect == TFaultEffect::DoesNothing) return TRUE;
             if (fault->Effect == TFaultEffect::NameTaken) MakeStrangersFile(to);
             if (fault->Effect == TFaultEffect::FolderTaken) MakeStrangersFolder(to);
-            SetLastError(fault->Error);
-            return FALSE;
+            if (fault->Effect != TFaultEffect::TargetSwapped) {
+                SetLastError(fault->Error);
+                return FALSE;
+            }
+            MoveFileExW(to, MovedAway().c_str(), MOVEFILE_REPLACE_EXISTING);
+            MakeStrangersFolder(to);
         }
         Renamed(file);
     }
@@ -256,34 +228,48 @@ BOOL WINAPI SetInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID i
     return injection->System.SetFileInformationByHandle(file, kind, information, size);
 }
 
+DWORD WINAPI SetSecurity(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION which, PSID owner,
+                         PSID group, PACL dacl, PACL sacl) {
+    if (const TFileFault* fault = Fails(TFileStep::Permissions)) return fault->Error;
+    return injection->System.SetSecurityInfo(handle, type, which, owner, group, dacl, sacl);
+}
+
 } // namespace
 
 TInjectedFileFaults::TInjectedFileFaults(std::vector<TFileFault> faults, DWORD reparseTag,
-                                         std::size_t longestName, bool idsChangeOnRename) {
-    injection = std::make_unique<TInjection>(TInjection{
-        std::move(faults), reparseTag, longestName, idsChangeOnRename, FileCalls, {}, {}, 0, {}});
+                                         std::size_t longestName, bool idsChangeOnRename,
+                                         unsigned heldCallTakes) {
+    injection = std::make_unique<TInjection>(TInjection{.Faults = std::move(faults),
+                                                        .ReparseTag = reparseTag,
+                                                        .LongestName = longestName,
+                                                        .IdsChangeOnRename = idsChangeOnRename,
+                                                        .HeldCallTakes = heldCallTakes,
+                                                        .System = FileCalls});
     // Counting allocates nothing later: a save may run short of memory.
-    for (int step = 0; step <= static_cast<int>(TFileStep::Dispose); ++step)
+    for (int step = 0; step <= static_cast<int>(TFileStep::Permissions); ++step) {
         injection->Calls[static_cast<TFileStep>(step)] = 0;
-    injection->ReplaceFlags.reserve(1000);
+        injection->CallsInStep[static_cast<TFileStep>(step)] = 0;
+    }
+    SaveStepBegins = StepBegins;
     FileCalls.CreateFile = Create;
     FileCalls.ReadFile = Read;
     FileCalls.WriteFile = Write;
     FileCalls.FlushFileBuffers = Flush;
     FileCalls.SetEndOfFile = SetEnd;
-    FileCalls.ReplaceFile = Replace;
-    FileCalls.MoveFileEx = Move;
     FileCalls.DeleteFile = Delete;
     FileCalls.GetFileAttributesEx = Attributes;
     FileCalls.GetFileInformationByHandle = Identity;
     FileCalls.GetFileInformationByHandleEx = QueryInformation;
     FileCalls.SetFileInformationByHandle = SetInformation;
     FileCalls.GetFinalPathNameByHandle = FinalPath;
+    FileCalls.SetSecurityInfo = SetSecurity;
     FileCalls.Sleep = Pause;
+    FileCalls.GetTickCount64 = Now;
 }
 
 TInjectedFileFaults::~TInjectedFileFaults() {
     FileCalls = injection->System;
+    SaveStepBegins = nullptr;
     injection.reset();
     DeleteFileW(MovedAway().c_str());
 }
@@ -296,6 +282,6 @@ int TInjectedFileFaults::Calls(TFileStep step) const {
     return injection->Calls[step];
 }
 
-const std::vector<DWORD>& TInjectedFileFaults::ReplaceFlags() const {
-    return injection->ReplaceFlags;
+unsigned TInjectedFileFaults::Clock() const {
+    return injection->Clock;
 }

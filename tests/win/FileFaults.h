@@ -3,7 +3,8 @@
 // so many calls that work, once or several times in a row, and may first do
 // to the files what the call's documentation (or another program
 // meanwhile) does. The save's pauses go to a clock of the test's own, which
-// only counts them.
+// the pauses move on, and every call that a holder refuses too, by as long
+// as such a call takes (on a slow share, half a second).
 #pragma once
 
 #include <windows.h>
@@ -11,49 +12,51 @@
 #include <string>
 #include <vector>
 
+#include "save/SaveRules.h"
+
 enum class TFileStep {
     Create, // CreateFileW making a new file (CREATE_NEW)
     Open,   // CreateFileW opening a file for its data or to delete it
-    Look,   // CreateFileW opening a file or folder for its attributes only
+    Look,   // CreateFileW opening a file or folder for its attributes (or permissions) only
     Read,   // ReadFile
     Write,
     Flush,
     SetEnd,
-    Replace,
-    Move,
-    Delete,     // DeleteFileW
-    Attributes, // GetFileAttributesExW; error 0: it answers that a file is there
-    Identity,   // GetFileInformationByHandle, the FileIdInfo query, GetFinalPathNameByHandleW
-    Rename,     // SetFileInformationByHandle with FileRenameInfo
-    Dispose,    // SetFileInformationByHandle with FileDispositionInfo
+    Delete,      // DeleteFileW
+    Attributes,  // GetFileAttributesExW; error 0: it answers that a file is there
+    Identity,    // GetFileInformationByHandle, the FileIdInfo query, GetFinalPathNameByHandleW
+    Rename,      // SetFileInformationByHandle with FileRenameInfo (FileRenameInfoEx is
+                 // refused as invalid, as where the system has no POSIX-style rename)
+    Dispose,     // SetFileInformationByHandle with FileDispositionInfo
+    Permissions, // SetSecurityInfo
 };
 
 // What the failing call has already done to the files.
 enum class TFaultEffect {
-    AsDocumented,  // ReplaceFileW with 1177: the old file at the backup name; else nothing
-    OldFileGone,   // ReplaceFileW: the old file removed, as the call does without a backup
-    NewFileGone,   // ReplaceFileW: the new file taken away first (by a virus scanner);
-                   // with 1177 the old file is at the backup name as well
-    NameTaken,     // ReplaceFileW with 1177, or a rename: another program made a file at
-                   // the target's name meanwhile
+    AsDocumented,  // nothing
     OutOfMemory,   // WriteFile: memory runs out in the writer instead (std::bad_alloc)
     NoRoom,        // WriteFile: the disk is full: a write that makes the file longer fails,
                    // one over bytes it has works
     DoesNothing,   // the call reports success and does nothing (Error is not used)
+    NameTaken,     // a rename: another program made a file at the target's name
     FolderTaken,   // a rename: another program made a folder at the target's name
-    TargetSwapped, // ReplaceFileW: just before it, another program moved the target away
-                   // and wrote its own file at the name; then the call goes ahead
+    TargetSwapped, // a rename: just before it, another program moved the target away and
+                   // put a folder at its name; then the call goes ahead
 };
 
 // What that other program's file holds.
 inline const std::string strangersBytes = "another program's file";
 
+// A fault strikes calls of one kind (Step) that the save makes while it
+// takes one of its steps (During), counted from that step's beginning; or,
+// During Any, counted from the start of the save.
 struct TFileFault {
     TFileStep Step;
     DWORD Error;
     int Times = 1; // calls in a row that fail; -1: every call from then on
-    int After = 0; // calls of the step that work first
+    int After = 0; // calls of the kind that work first
     TFaultEffect Effect = TFaultEffect::AsDocumented;
+    TSaveStep During = TSaveStep::Any;
 };
 
 // The faults stay in force for the lifetime of the object.
@@ -66,15 +69,18 @@ public:
     // named; 0 for the system's bound.
     // idsChangeOnRename: file IDs as FAT and exFAT give them, which change
     // whenever a file is renamed (two handles to one file still agree).
+    // heldCallTakes: the milliseconds on the clock of each call that a
+    // holder refuses.
     explicit TInjectedFileFaults(std::vector<TFileFault> faults, DWORD reparseTag = 0,
-                                 std::size_t longestName = 0, bool idsChangeOnRename = false);
+                                 std::size_t longestName = 0, bool idsChangeOnRename = false,
+                                 unsigned heldCallTakes = 0);
     ~TInjectedFileFaults();
     TInjectedFileFaults(const TInjectedFileFaults&) = delete;
     TInjectedFileFaults& operator=(const TInjectedFileFaults&) = delete;
     // How often the step was called so far.
     int Calls(TFileStep step) const;
-    // The flags of each ReplaceFileW call so far.
-    const std::vector<DWORD>& ReplaceFlags() const;
     // The milliseconds the save paused for, all its pauses together.
     unsigned Slept() const;
+    // The clock's milliseconds since the faults came into force.
+    unsigned Clock() const;
 };

@@ -40,21 +40,41 @@ TEST(FileLocks, AFileHeldByAnotherWriterCannotBeOpened) {
     }
 }
 
-TEST(FileLocks, AFileHeldByAnotherWriterIsNotReplacedAndNothingIsLeftBehind) {
-    TScratchFolder folder;
-    const auto path = folder / "held.bmp";
-    SaveBitmapFile(BlankPicture(), path);
-    const std::vector<std::uint8_t> before = FileBytes(path);
-    {
-        const TFileHandle writer = HoldForWriting(path);
-        ASSERT_TRUE(writer.valid());
+// Another program that keeps the file open all the while: the save waits,
+// then leaves the file as it was and says why. A holder that shares delete
+// is let through only by the POSIX-style rename, where the system has one;
+// without it (Wine; a plain rename anywhere, as documented) it stops the
+// rename as the other does.
+TEST(FileLocks, AFileHeldByAnotherProgramIsNotReplacedAndNothingIsLeftBehind) {
+    for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ},
+                              DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+        SCOPED_TRACE(share);
+        TScratchFolder folder;
+        const auto path = folder / "held.bmp";
+        SaveBitmapFile(BlankPicture(), path);
+        const std::vector<std::uint8_t> before = FileBytes(path);
         TBitmap other;
         other.SetWidth(9);
         other.SetHeight(9);
-        EXPECT_THROW(SaveBitmapFile(other, path), EFCreateError);
+        std::string error = "no error";
+        {
+            const TFileHandle holder(CreateFileW(path.c_str(), GENERIC_READ, share, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(holder.valid());
+            try {
+                SaveBitmapFile(other, path);
+            } catch (const EFCreateError& refused) {
+                error = refused.what();
+            }
+        }
+        const bool replaced = share & FILE_SHARE_DELETE && error == "no error";
+        if (!replaced) {
+            EXPECT_EQ(error, "ファイル " + PathText(path) +
+                                 " は他のプログラムが開いているため保存できません");
+            EXPECT_EQ(FileBytes(path), before);
+        }
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"held.bmp"});
     }
-    EXPECT_EQ(FileBytes(path), before);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"held.bmp"});
 }
 
 TEST(FileLocks, AReadOnlyFileIsNotReplaced) {

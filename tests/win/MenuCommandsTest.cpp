@@ -2,11 +2,14 @@
 // clipboard, and opening and saving through the real file dialogs.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <regex>
+#include <thread>
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include "FailingAllocations.h"
@@ -348,6 +351,103 @@ TEST_F(MenuCommands, OpenAndSaveThroughTheRealDialogs) {
 // A picture in a folder as long as a file's path within MAX_PATH allows:
 // it opens, and a picture saved beside it (whose names made on the way are
 // longer than MAX_PATH) lands in full.
+// A save that waits for another program to let go of the file keeps the
+// window answering: every message sent to it meanwhile is answered at once,
+// the status bar says why it waits, and the save ends once the holder lets
+// go; a holder that keeps the file past the bound gets the message that
+// another program has it open. (Windows counts a window that answers no
+// message for 5 s as hung and offers to end the program.)
+TEST_F(MenuCommands, ASaveThatWaitsForAnotherProgramKeepsTheWindowAnswering) {
+    TScratchFolder folder;
+    const auto target = folder / "held.bmp";
+    const TBitmap before = TTestPicture(3, 3).Numbered(), after = TTestPicture(12, 7).Numbered();
+    Show(after);
+    const HWND window = Window->Handle(), bar = Window->StatusBar().Handle();
+    for (const bool letsGo : {true, false}) {
+        SCOPED_TRACE(letsGo ? "the holder lets go" : "the holder holds on");
+        SaveBitmapFile(before, target);
+        Window->StatusBar().SetText(0, "before");
+        std::atomic<HANDLE> holder = CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder.load(), INVALID_HANDLE_VALUE);
+        std::atomic<bool> done = false, finished = false, sawWaiting = false;
+        std::atomic<ULONGLONG> longest = 0;
+        std::thread watcher([&] {
+            ULONGLONG seenAt = 0;
+            bool waiting = false;
+            while (!done) {
+                // Only while the save waits: the file dialog is the system's.
+                const ULONGLONG sent = GetTickCount64();
+                DWORD_PTR result = 0;
+                SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &result);
+                if (waiting) longest = std::max<ULONGLONG>(longest, GetTickCount64() - sent);
+                wchar_t text[256]{};
+                SendMessageTimeoutW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text), SMTO_BLOCK,
+                                    5000, &result);
+                waiting = std::wstring(text).find(L"待っています") != std::wstring::npos;
+                if (!sawWaiting && waiting) {
+                    sawWaiting = true;
+                    seenAt = GetTickCount64();
+                }
+                if (letsGo && sawWaiting && GetTickCount64() - seenAt > 600)
+                    if (const HANDLE held = holder.exchange(INVALID_HANDLE_VALUE);
+                        held != INVALID_HANDLE_VALUE)
+                        CloseHandle(held);
+                Sleep(20);
+            }
+            finished = true;
+        });
+        // The watcher may be sending to this thread as it stops: answered.
+        const auto stopWatching = [&] {
+            done = true;
+            for (MSG message; !finished; Sleep(5))
+                PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+            if (watcher.joinable()) watcher.join();
+        };
+        struct TStop {
+            std::function<void()> Stop;
+            ~TStop() { Stop(); }
+        } stop{stopWatching};
+        int box = 0;
+        std::string error = "no error";
+        const auto save = [&] {
+            try {
+                Window->SaveAsClick();
+            } catch (const std::exception& raised) { // for the error display
+                error = raised.what();
+            }
+        };
+        const auto boxes = WatchBoxes(save, [&](HWND shown) {
+            if (box++ == 0)
+                TypePath(shown, target);
+            else if (GetDlgItem(shown, IDYES)) // the dialog's question: replace the file?
+                PostMessageW(shown, WM_COMMAND, IDYES, 0);
+            else
+                PostMessageW(shown, WM_CLOSE, 0, 0);
+        });
+        // The dialog may ask whether to replace the file.
+        const auto saveBoxes = std::count_if(boxes.begin(), boxes.end(), [](const TSeenBox& seen) {
+            return seen.Text.find("already exists") == std::string::npos;
+        });
+        stopWatching();
+        if (const HANDLE held = holder.exchange(INVALID_HANDLE_VALUE); held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
+        EXPECT_TRUE(sawWaiting);
+        EXPECT_LT(longest, 1000u);
+        EXPECT_EQ(Panel(0), "before");
+        EXPECT_EQ(saveBoxes, 1);
+        if (letsGo) {
+            EXPECT_EQ(error, "no error");
+            EXPECT_EQ(FileBytes(target), BitmapBytes(after));
+        } else {
+            EXPECT_EQ(error, "ファイル " + PathText(target) +
+                                 " は他のプログラムが開いているため保存できません");
+            EXPECT_EQ(FileBytes(target), BitmapBytes(before));
+        }
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"held.bmp"});
+    }
+}
+
 TEST_F(MenuCommands, OpenAndSaveInAFolderOfTwoHundredFiftyCharacters) {
     TScratchFolder scratch;
     const std::wstring base = scratch.Path().wstring() + L"\\";

@@ -213,6 +213,7 @@ std::string Lower(std::string name) {
 TEST(ProgramImage, ImportsOnlyFromSystemDlls) {
     const std::set<std::string> system = {
         "kernel32.dll", // processes, memory, files
+        "advapi32.dll", // a replaced file's permissions, carried over by the save
         "user32.dll",   // windows, menus, keys, the clipboard
         "gdi32.dll",    // bitmaps and painting
         "comctl32.dll", // the status bar

@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <new>
 #include <optional>
 
@@ -16,9 +19,9 @@
 #include "TestFiles.h"
 #include "TestPicture.h"
 #include "base/FileStreams.h"
-#include "base/SaveRules.h"
 #include "image/BmpFileIo.h"
 #include "image/BmpStreamIo.h"
+#include "save/SaveRules.h"
 
 namespace {
 
@@ -38,15 +41,13 @@ enum class TError {
     None,
     Write,       // ストリームへの書き込みエラー, nothing left
     Create,      // を作成できません, nothing left
-    Both,        // both pictures left beside the target
-    NewOnly,     // the old picture gone, the new one left beside the target
-    AfterSave,   // saved; the old picture left beside it
-    Unfinished,  // not saved; the unfinished new file left beside it
+    Held,        // another program has the file open, nothing left
+    Unfinished,  // not saved; the unfinished new file left beside the target
+    NewLeft,     // not saved; the complete new picture left beside the target
+    AfterSave,   // saved in place; the old picture left in the temporary folder
     NotRestored, // written in place; the old picture left in the temporary folder
-    OldOnly,     // the new picture gone, the old one left beside the target
     CopyLeft,    // not saved; the copy of the old picture left in the temporary folder
     OutOfMemory, // メモリが不足しています, nothing left
-    TheirsKept,  // saved; what another program put at the name left beside it
 };
 
 struct TCase {
@@ -85,215 +86,296 @@ std::vector<std::filesystem::path> KeepFiles(const std::string& name) {
 }
 
 constexpr DWORD sharing = ERROR_SHARING_VIOLATION, denied = ERROR_ACCESS_DENIED,
-                full = ERROR_DISK_FULL, unableToMove = ERROR_UNABLE_TO_MOVE_REPLACEMENT,
-                unableToMove2 = ERROR_UNABLE_TO_MOVE_REPLACEMENT_2,
-                unableToRemove = ERROR_UNABLE_TO_REMOVE_REPLACED, refused = ERROR_WRITE_PROTECT,
-                notFound = ERROR_FILE_NOT_FOUND, pathNotFound = ERROR_PATH_NOT_FOUND,
-                networkGone = ERROR_NETNAME_DELETED, tooLong = ERROR_FILENAME_EXCED_RANGE,
-                invalidName = ERROR_INVALID_NAME, taken = ERROR_ALREADY_EXISTS,
-                answersThere = ERROR_SUCCESS;
+                full = ERROR_DISK_FULL, refused = ERROR_WRITE_PROTECT,
+                pathNotFound = ERROR_PATH_NOT_FOUND, networkGone = ERROR_NETNAME_DELETED,
+                tooLong = ERROR_FILENAME_EXCED_RANGE, invalidName = ERROR_INVALID_NAME,
+                taken = ERROR_ALREADY_EXISTS, answersThere = ERROR_SUCCESS;
 using enum TFileStep;
 using enum TFaultEffect;
 
-// Faults met while replacing a file that is there. The first new file made
-// is the one beside the target (Create 0); the target is first opened to
-// see whether it may be replaced (Open 0); the first identity asked for is
-// the old file's (Identity 0), the next the new file's.
+// The steps of a save, as the faults below name them.
+using enum TSaveStep;
+
+// Faults met while replacing a file that is there.
 const std::vector<TCase> replacing = {
     {"no fault", {}, TOutcome::New, TError::None},
-    {"name taken meanwhile", {{Create, ERROR_FILE_EXISTS, 2}}, TOutcome::New, TError::None},
-    {"full disk at the first write", {{Write, full}}, TOutcome::Old, TError::Write},
-    {"full disk half-way", {{Write, full, -1, 1}}, TOutcome::Old, TError::Write},
-    {"flush fails", {{Flush, full}}, TOutcome::Old, TError::Write},
+    {"name taken meanwhile",
+     {{.Step = Create, .Error = ERROR_FILE_EXISTS, .Times = 2, .During = MakeNewFile}},
+     TOutcome::New,
+     TError::None},
+    {"full disk at the first write",
+     {{.Step = Write, .Error = full, .During = WriteNewFile}},
+     TOutcome::Old,
+     TError::Write},
+    {"full disk half-way",
+     {{.Step = Write, .Error = full, .Times = -1, .After = 1, .During = WriteNewFile}},
+     TOutcome::Old,
+     TError::Write},
+    {"no room for the mark of an unfinished file",
+     {{.Step = Write, .Error = full, .During = MakeNewFile}},
+     TOutcome::Old,
+     TError::Create},
+    {"flush fails",
+     {{.Step = Flush, .Error = full, .During = FinishNewFile}},
+     TOutcome::Old,
+     TError::Write},
+    {"the first bytes cannot be written last",
+     {{.Step = Write, .Error = full, .During = FinishNewFile}},
+     TOutcome::Old,
+     TError::Write},
     // Only a refusal for want of rights sends the save in place; every other
     // failure to make the new file is raised.
-    {"no room for a new file", {{Create, full}}, TOutcome::Old, TError::Create},
-    {"folder gone", {{Create, pathNotFound}}, TOutcome::Old, TError::Create},
-    {"network name deleted", {{Create, networkGone}}, TOutcome::Old, TError::Create},
-    {"name with its suffix too long", {{Create, tooLong}}, TOutcome::New, TError::None},
-    {"name too long on a share", {{Create, invalidName}}, TOutcome::New, TError::None},
-    {"short name too long as well", {{Create, tooLong, -1}}, TOutcome::Old, TError::Create},
-    // The new file's name is cut to fit; the backup's must be cut as short.
+    {"no room for a new file",
+     {{.Step = Create, .Error = full, .During = MakeNewFile}},
+     TOutcome::Old,
+     TError::Create},
+    {"folder gone",
+     {{.Step = Create, .Error = pathNotFound, .During = MakeNewFile}},
+     TOutcome::Old,
+     TError::Create},
+    {"network name deleted",
+     {{.Step = Create, .Error = networkGone, .During = MakeNewFile}},
+     TOutcome::Old,
+     TError::Create},
+    {"name with its suffix too long",
+     {{.Step = Create, .Error = tooLong, .During = MakeNewFile}},
+     TOutcome::New,
+     TError::None},
+    {"name too long on a share",
+     {{.Step = Create, .Error = invalidName, .During = MakeNewFile}},
+     TOutcome::New,
+     TError::None},
+    {"short name too long as well",
+     {{.Step = Create, .Error = tooLong, .Times = -1, .During = MakeNewFile}},
+     TOutcome::Old,
+     TError::Create},
+    // The new file's name is cut to fit.
     {"folder takes only names cut short", {}, TOutcome::New, TError::None, TWait::None, 60},
     {"folder takes no name with a suffix", {}, TOutcome::Old, TError::Create, TWait::None, 30},
-    {"attributes cannot be read", {{Attributes, denied}}, TOutcome::Old, TError::Create},
-    {"network fails at the look", {{Attributes, networkGone}}, TOutcome::Old, TError::Create},
-    {"held while it is checked", {{Open, sharing, 3}}, TOutcome::New, TError::None, TWait::Some},
-    {"held all the while it is checked",
-     {{Open, sharing, -1}},
+    {"attributes cannot be read",
+     {{.Step = Attributes, .Error = denied, .During = CheckTarget}},
      TOutcome::Old,
-     TError::Create,
-     TWait::Full},
-    {"old file's identity unknown", {{Identity, denied}}, TOutcome::Old, TError::Create},
-    // Identity 1 and 2 are the final paths of the link check.
-    {"new file's identity unknown", {{Identity, denied, -1, 3}}, TOutcome::Old, TError::Create},
-    {"old file held a moment",
-     {{Replace, unableToRemove, 3}},
+     TError::Create},
+    {"network fails at the look",
+     {{.Step = Attributes, .Error = networkGone, .During = CheckTarget}},
+     TOutcome::Old,
+     TError::Create},
+    {"held while it is checked",
+     {{.Step = Open, .Error = sharing, .Times = 3, .During = CheckTarget}},
      TOutcome::New,
      TError::None,
      TWait::Some},
-    {"old file held", {{Replace, unableToRemove, -1}}, TOutcome::Old, TError::Create, TWait::Full},
-    {"the replace says it worked and does nothing",
-     {{Replace, 0, 1, 0, DoesNothing}},
+    {"held all the while it is checked",
+     {{.Step = Open, .Error = sharing, .Times = -1, .During = CheckTarget}},
      TOutcome::Old,
-     TError::Create},
-    {"another program swaps the target just before the replace",
-     {{Replace, 0, 1, 0, TargetSwapped}},
-     TOutcome::New,
-     TError::TheirsKept},
-    {"new file cannot be renamed", {{Replace, unableToMove}}, TOutcome::Old, TError::Create},
-    {"new file cannot be renamed, old one gone",
-     {{Replace, unableToMove, 1, 0, OldFileGone}},
-     TOutcome::New,
-     TError::None},
-    {"and it cannot be moved either",
-     {{Replace, unableToMove, 1, 0, OldFileGone}, {Move, refused, -1}},
-     TOutcome::Nothing,
-     TError::NewOnly},
-    {"new file cannot be moved, old one at the backup name",
-     {{Replace, unableToMove2}},
-     TOutcome::New,
-     TError::None},
-    {"and the moves say they worked and do nothing",
-     {{Replace, unableToMove2}, {Move, 0, -1, 0, DoesNothing}},
-     TOutcome::Nothing,
-     TError::Both},
-    {"and the move that finishes it fails once",
-     {{Replace, unableToMove2}, {Move, refused}},
-     TOutcome::Old,
-     TError::Create},
-    {"and neither file can be moved back",
-     {{Replace, unableToMove2}, {Move, refused, -1}},
-     TOutcome::Nothing,
-     TError::Both},
-    {"and another program takes the name meanwhile",
-     {{Replace, unableToMove2, 1, 0, NameTaken}},
-     TOutcome::Strangers,
-     TError::Both},
-    {"new file taken away before the replace",
-     {{Replace, notFound, 1, 0, NewFileGone}},
-     TOutcome::Old,
-     TError::Create},
-    {"new file taken away, old one at the backup name",
-     {{Replace, unableToMove2, 1, 0, NewFileGone}},
-     TOutcome::Old,
-     TError::Create},
-    {"and the old one cannot be moved back",
-     {{Replace, unableToMove2, 1, 0, NewFileGone}, {Move, refused, -1}},
-     TOutcome::Nothing,
-     TError::OldOnly},
-    {"permissions cannot be merged", {{Replace, denied}}, TOutcome::New, TError::None},
-    {"brief sharing violation", {{Replace, sharing, 3}}, TOutcome::New, TError::None, TWait::Some},
-    // A refusal is not waited for: the merge is given up once, then the save.
-    {"refused", {{Replace, denied, 3}}, TOutcome::Old, TError::Create},
-    {"lasting sharing violation",
-     {{Replace, sharing, -1}},
-     TOutcome::Old,
-     TError::Create,
+     TError::Held,
      TWait::Full},
-    {"backup held a moment", {{Delete, sharing, 3}}, TOutcome::New, TError::None, TWait::Some},
-    {"backup held", {{Delete, sharing, -1}}, TOutcome::New, TError::AfterSave, TWait::Full},
-    {"the backup's delete says it worked and does nothing",
-     {{Delete, 0, -1, 0, DoesNothing}},
-     TOutcome::New,
-     TError::AfterSave},
-    {"replaced, then nothing can be looked at",
-     {{Identity, denied, -1, 4}},
-     TOutcome::New,
-     TError::AfterSave},
-    {"new file cannot be deleted after a failed replace",
-     {{Replace, unableToMove}, {Delete, denied, -1}},
+    {"old file's identity unknown",
+     {{.Step = Identity, .Error = denied, .Times = -1, .During = CheckTarget}},
      TOutcome::Old,
-     TError::Unfinished},
+     TError::Create},
+    {"new file's identity unknown",
+     {{.Step = Identity, .Error = denied, .Times = -1, .During = MakeNewFile}},
+     TOutcome::Old,
+     TError::Create},
+    {"the rename held a moment",
+     {{.Step = Rename, .Error = sharing, .Times = 3}},
+     TOutcome::New,
+     TError::None,
+     TWait::Some},
+    {"the rename held",
+     {{.Step = Rename, .Error = sharing, .Times = -1}},
+     TOutcome::Old,
+     TError::Held,
+     TWait::Full},
+    // The plain rename over a file that another program holds, even one
+    // that shares delete, is refused as access denied.
+    {"the rename refused while the target may be deleted",
+     {{.Step = Rename, .Error = denied, .Times = -1}},
+     TOutcome::Old,
+     TError::Held,
+     TWait::Full},
+    {"the rename refused, and so is the target's delete",
+     {{.Step = Rename, .Error = denied, .Times = -1},
+      {.Step = Open, .Error = denied, .Times = -1, .During = RenameOver}},
+     TOutcome::Old,
+     TError::Create},
+    {"the rename refused for another reason",
+     {{.Step = Rename, .Error = networkGone}},
+     TOutcome::Old,
+     TError::Create},
+    {"the rename says it worked and does nothing",
+     {{.Step = Rename, .Error = 0, .Effect = DoesNothing}},
+     TOutcome::Old,
+     TError::Create},
+    {"a folder put at the target's name just before the rename",
+     {{.Step = Rename, .Error = 0, .Effect = TargetSwapped}},
+     TOutcome::Folder,
+     TError::Create},
+    {"saved, then nothing can be looked at",
+     {{.Step = Identity, .Error = denied, .Times = -1, .During = LookAfterRename}},
+     TOutcome::New,
+     TError::None},
+    {"permissions cannot be written",
+     {{.Step = Permissions, .Error = denied, .During = CarryOver}},
+     TOutcome::New,
+     TError::None},
+    {"permissions fail otherwise",
+     {{.Step = Permissions, .Error = networkGone, .During = CarryOver}},
+     TOutcome::Old,
+     TError::Create},
+    {"the complete new file cannot be removed after a refused rename",
+     {{.Step = Rename, .Error = networkGone, .Times = -1},
+      {.Step = Dispose, .Error = denied, .Times = -1, .During = RemoveNewFile},
+      {.Step = Delete, .Error = denied, .Times = -1, .During = RemoveNewFile}},
+     TOutcome::Old,
+     TError::NewLeft},
     {"and its delete says it worked and does nothing",
-     {{Replace, unableToMove}, {Delete, 0, -1, 0, DoesNothing}},
+     {{.Step = Rename, .Error = networkGone, .Times = -1},
+      {.Step = Delete, .Error = 0, .Times = -1, .Effect = DoesNothing, .During = RemoveNewFile}},
      TOutcome::Old,
-     TError::Unfinished},
-    // The writer itself stops short after the headers (Write 1 is the rows).
+     TError::NewLeft},
+    // The writer itself stops short after the file header.
     {"memory runs out in the writer",
-     {{Write, 0, 1, 1, OutOfMemory}},
+     {{.Step = Write, .Error = 0, .After = 1, .Effect = OutOfMemory, .During = WriteNewFile}},
      TOutcome::Old,
      TError::OutOfMemory},
     {"and the unfinished file cannot be deleted",
-     {{Write, 0, 1, 1, OutOfMemory}, {Dispose, denied, -1}, {Delete, denied, -1}},
+     {{.Step = Write, .Error = 0, .After = 1, .Effect = OutOfMemory, .During = WriteNewFile},
+      {.Step = Dispose, .Error = denied, .Times = -1},
+      {.Step = Delete, .Error = denied, .Times = -1}},
      TOutcome::Old,
      TError::Unfinished},
 };
 
-// Faults met while the target is written in place (the folder refuses new
-// files, so every save goes that way). The old bytes are first copied to a
-// file in the temporary folder (Create 1, Write 0, Flush 0); the target is
-// opened for it after the check (Open 1).
-const TFileFault noNewFiles{Create, denied, 1};
+// Faults met while the target is written in place: the folder refuses new
+// files, so every save goes that way, its old bytes first copied to a file
+// in the temporary folder.
+const TFileFault noNewFiles{.Step = Create, .Error = denied, .During = MakeNewFile};
 const std::vector<TCase> inPlace = {
     {"no further fault", {noNewFiles}, TOutcome::New, TError::None},
     {"held a moment",
-     {noNewFiles, {Open, sharing, 3, 1}},
+     {noNewFiles, {.Step = Open, .Error = sharing, .Times = 3, .During = OpenInPlace}},
      TOutcome::New,
      TError::None,
      TWait::Some},
-    {"cannot be opened either", {noNewFiles, {Open, denied, 1, 1}}, TOutcome::Old, TError::Create},
-    {"no room for the old bytes",
-     {noNewFiles, {Create, full, 1, 1}},
+    {"held all the while",
+     {noNewFiles, {.Step = Open, .Error = sharing, .Times = -1, .During = OpenInPlace}},
+     TOutcome::Old,
+     TError::Held,
+     TWait::Full},
+    {"cannot be opened either",
+     {noNewFiles, {.Step = Open, .Error = denied, .During = OpenInPlace}},
      TOutcome::Old,
      TError::Create},
-    {"old bytes cannot be flushed", {noNewFiles, {Flush, full}}, TOutcome::Old, TError::Create},
-    {"full disk at a write", {noNewFiles, {Write, full, 1, 2}}, TOutcome::Old, TError::Write},
-    {"flush fails", {noNewFiles, {Flush, full, 1, 1}}, TOutcome::Old, TError::Write},
-    {"end of file cannot be set", {noNewFiles, {SetEnd, full}}, TOutcome::Old, TError::Write},
-    {"second flush fails", {noNewFiles, {Flush, full, 1, 2}}, TOutcome::Old, TError::Write},
+    {"no room for the old bytes",
+     {noNewFiles, {.Step = Create, .Error = full, .During = KeepOldBytes}},
+     TOutcome::Old,
+     TError::Create},
+    {"old bytes cannot be flushed",
+     {noNewFiles, {.Step = Flush, .Error = full, .During = KeepOldBytes}},
+     TOutcome::Old,
+     TError::Create},
+    {"full disk at a write",
+     {noNewFiles, {.Step = Write, .Error = full, .After = 1, .During = WriteInPlace}},
+     TOutcome::Old,
+     TError::Write},
+    {"flush fails",
+     {noNewFiles, {.Step = Flush, .Error = full, .During = FinishInPlace}},
+     TOutcome::Old,
+     TError::Write},
+    {"end of file cannot be set",
+     {noNewFiles, {.Step = SetEnd, .Error = full, .During = FinishInPlace}},
+     TOutcome::Old,
+     TError::Write},
+    {"second flush fails",
+     {noNewFiles, {.Step = Flush, .Error = full, .After = 1, .During = FinishInPlace}},
+     TOutcome::Old,
+     TError::Write},
+    // The old bytes read back, but cannot be flushed: the copy stays, and
+    // the message says just that.
+    {"every flush fails once the copy is made",
+     {noNewFiles,
+      {.Step = Flush, .Error = full, .During = FinishInPlace},
+      {.Step = Flush, .Error = full, .Times = -1, .During = PutBack}},
+     TOutcome::Old,
+     TError::CopyLeft},
     // The end is set only after the flush: a file cut short first would
     // need room again to take the old bytes back.
     {"the disk fills up while the new bytes go to it",
-     {noNewFiles, {Flush, full, 1, 1}, {Write, full, -1, 3, NoRoom}},
+     {noNewFiles,
+      {.Step = Flush, .Error = full, .During = FinishInPlace},
+      {.Step = Write, .Error = full, .Times = -1, .Effect = NoRoom, .During = PutBack}},
      TOutcome::Old,
      TError::Write},
     {"full disk from a write on",
-     {noNewFiles, {Write, full, -1, 2}},
+     {noNewFiles,
+      {.Step = Write, .Error = full, .Times = -1, .After = 1, .During = WriteInPlace},
+      {.Step = Write, .Error = full, .Times = -1, .During = PutBack}},
      TOutcome::Unchecked,
      TError::NotRestored},
     // Cut short, the file holds just the old bytes again where the new ones
     // never went past them.
     {"end of file cannot be set, nor put back",
-     {noNewFiles, {SetEnd, full, -1}},
+     {noNewFiles, {.Step = SetEnd, .Error = full, .Times = -1}},
      TOutcome::Old,
      TError::Write,
      TWait::None,
      0,
      std::pair{TOutcome::Unchecked, TError::NotRestored}},
     {"old bytes cannot be read back",
-     {noNewFiles, {Write, full, 1, 2}, {Read, full, -1, 2}},
+     {noNewFiles,
+      {.Step = Write, .Error = full, .After = 1, .During = WriteInPlace},
+      {.Step = Read, .Error = full, .Times = -1, .During = PutBack}},
      TOutcome::Unchecked,
      TError::NotRestored},
-    {"old bytes cannot be read", {noNewFiles, {Read, full}}, TOutcome::Old, TError::Create},
+    {"old bytes cannot be read",
+     {noNewFiles, {.Step = Read, .Error = full, .During = KeepOldBytes}},
+     TOutcome::Old,
+     TError::Create},
     {"old bytes cannot be flushed, nor their copy removed",
-     {noNewFiles, {Flush, full}, {Dispose, denied, -1}, {Delete, denied, -1}},
+     {noNewFiles,
+      {.Step = Flush, .Error = full, .During = KeepOldBytes},
+      {.Step = Dispose, .Error = denied, .Times = -1, .During = RemoveCopy},
+      {.Step = Delete, .Error = denied, .Times = -1, .During = RemoveCopy}},
      TOutcome::Old,
      TError::Unfinished},
     {"saved, but the copy cannot be removed",
-     {noNewFiles, {Dispose, denied, -1}, {Delete, denied, -1}},
+     {noNewFiles,
+      {.Step = Dispose, .Error = denied, .Times = -1, .During = RemoveCopy},
+      {.Step = Delete, .Error = denied, .Times = -1, .During = RemoveCopy}},
      TOutcome::New,
      TError::AfterSave},
     {"saved, and the copy's removals say they worked and do nothing",
-     {noNewFiles, {Dispose, 0, -1, 0, DoesNothing}, {Delete, 0, -1, 0, DoesNothing}},
+     {noNewFiles,
+      {.Step = Dispose, .Error = 0, .Times = -1, .Effect = DoesNothing, .During = RemoveCopy},
+      {.Step = Delete, .Error = 0, .Times = -1, .Effect = DoesNothing, .During = RemoveCopy}},
      TOutcome::New,
      TError::AfterSave},
     {"full disk at a write, and the copy cannot be removed",
-     {noNewFiles, {Write, full, 1, 2}, {Dispose, denied, -1}, {Delete, denied, -1}},
+     {noNewFiles,
+      {.Step = Write, .Error = full, .After = 1, .During = WriteInPlace},
+      {.Step = Dispose, .Error = denied, .Times = -1, .During = RemoveCopy},
+      {.Step = Delete, .Error = denied, .Times = -1, .During = RemoveCopy}},
      TOutcome::Old,
      TError::CopyLeft},
-    // The writer itself stops short after the headers (Write 1; Write 0 is
-    // the copy of the old bytes).
+    // The writer itself stops short after the file header.
     {"memory runs out in the writer",
-     {noNewFiles, {Write, 0, 1, 2, OutOfMemory}},
+     {noNewFiles,
+      {.Step = Write, .Error = 0, .After = 1, .Effect = OutOfMemory, .During = WriteInPlace}},
      TOutcome::Old,
      TError::OutOfMemory},
     {"and the old bytes cannot be put back",
-     {noNewFiles, {Write, 0, 1, 2, OutOfMemory}, {Write, full, -1, 3}},
+     {noNewFiles,
+      {.Step = Write, .Error = 0, .After = 1, .Effect = OutOfMemory, .During = WriteInPlace},
+      {.Step = Write, .Error = full, .Times = -1, .During = PutBack}},
      TOutcome::Unchecked,
      TError::NotRestored},
     {"and their copy cannot be removed",
-     {noNewFiles, {Write, 0, 1, 2, OutOfMemory}, {Dispose, denied, -1}, {Delete, denied, -1}},
+     {noNewFiles,
+      {.Step = Write, .Error = 0, .After = 1, .Effect = OutOfMemory, .During = WriteInPlace},
+      {.Step = Dispose, .Error = denied, .Times = -1, .During = RemoveCopy},
+      {.Step = Delete, .Error = denied, .Times = -1, .During = RemoveCopy}},
      TOutcome::Old,
      TError::CopyLeft},
 };
@@ -301,42 +383,77 @@ const std::vector<TCase> inPlace = {
 // Faults met while saving under a new name.
 const std::vector<TCase> creating = {
     {"no fault", {}, TOutcome::New, TError::None},
-    {"folder takes no new files", {{Create, denied, -1}}, TOutcome::Nothing, TError::Create},
-    {"no room", {{Create, full}}, TOutcome::Nothing, TError::Create},
-    {"full disk", {{Write, full}}, TOutcome::Nothing, TError::Write},
-    {"attributes cannot be read", {{Attributes, denied}}, TOutcome::Nothing, TError::Create},
-    {"every name said to be taken",
-     {{Attributes, answersThere, -1, 1}},
+    {"folder takes no new files",
+     {{.Step = Create, .Error = denied, .Times = -1}},
      TOutcome::Nothing,
      TError::Create},
-    {"new file's identity unknown", {{Identity, denied, -1}}, TOutcome::Nothing, TError::Create},
-    {"brief sharing violation", {{Rename, sharing, 3}}, TOutcome::New, TError::None, TWait::Some},
-    {"lasting refusal", {{Rename, denied, -1}}, TOutcome::Nothing, TError::Create},
-    // Another program's file that takes the name meanwhile is replaced and
-    // kept beside it; a folder is neither.
-    {"name taken meanwhile", {{Rename, taken, 1, 0, NameTaken}}, TOutcome::New, TError::TheirsKept},
+    {"no room",
+     {{.Step = Create, .Error = full, .During = MakeNewFile}},
+     TOutcome::Nothing,
+     TError::Create},
+    {"full disk",
+     {{.Step = Write, .Error = full, .During = WriteNewFile}},
+     TOutcome::Nothing,
+     TError::Write},
+    {"attributes cannot be read",
+     {{.Step = Attributes, .Error = denied, .During = CheckTarget}},
+     TOutcome::Nothing,
+     TError::Create},
+    {"every name said to be taken",
+     {{.Step = Attributes, .Error = answersThere, .Times = -1, .During = MakeNewFile}},
+     TOutcome::Nothing,
+     TError::Create},
+    {"new file's identity unknown",
+     {{.Step = Identity, .Error = denied, .Times = -1, .During = MakeNewFile}},
+     TOutcome::Nothing,
+     TError::Create},
+    {"brief sharing violation",
+     {{.Step = Rename, .Error = sharing, .Times = 3}},
+     TOutcome::New,
+     TError::None,
+     TWait::Some},
+    {"lasting refusal",
+     {{.Step = Rename, .Error = denied, .Times = -1}},
+     TOutcome::Nothing,
+     TError::Create},
+    // Another program's file or folder that takes the name meanwhile stays.
+    {"name taken meanwhile",
+     {{.Step = Rename, .Error = taken, .Effect = NameTaken}},
+     TOutcome::Strangers,
+     TError::Create},
     {"a folder takes the name meanwhile",
-     {{Rename, taken, 1, 0, FolderTaken}},
+     {{.Step = Rename, .Error = taken, .Effect = FolderTaken}},
      TOutcome::Folder,
-     TError::NewOnly},
-    {"the rename says it worked and does nothing",
-     {{Rename, 0, 1, 0, DoesNothing}},
+     TError::Create},
+    // A free name said to be taken, with nothing there when the save looks,
+    // is tried again at once.
+    {"said taken with nothing there",
+     {{.Step = Rename, .Error = taken, .Times = 2}},
      TOutcome::New,
      TError::None},
-    {"and so does the move that finishes it",
-     {{Rename, 0, 1, 0, DoesNothing}, {Move, 0, -1, 0, DoesNothing}},
+    {"said taken with nothing there, again and again",
+     {{.Step = Rename, .Error = taken, .Times = -1}},
      TOutcome::Nothing,
-     TError::NewOnly},
+     TError::Create},
+    {"the rename says it worked and does nothing",
+     {{.Step = Rename, .Error = 0, .Effect = DoesNothing}},
+     TOutcome::Nothing,
+     TError::Create},
     {"unfinished file deleted by name",
-     {{Write, full}, {Dispose, denied, -1}},
+     {{.Step = Write, .Error = full, .During = WriteNewFile},
+      {.Step = Dispose, .Error = denied, .Times = -1}},
      TOutcome::Nothing,
      TError::Write},
     {"unfinished file cannot be deleted",
-     {{Write, full}, {Dispose, denied, -1}, {Delete, denied, -1}},
+     {{.Step = Write, .Error = full, .During = WriteNewFile},
+      {.Step = Dispose, .Error = denied, .Times = -1},
+      {.Step = Delete, .Error = denied, .Times = -1}},
      TOutcome::Nothing,
      TError::Unfinished},
     {"its removals say they worked and do nothing",
-     {{Write, full}, {Dispose, 0, -1, 0, DoesNothing}, {Delete, 0, -1, 0, DoesNothing}},
+     {{.Step = Write, .Error = full, .During = WriteNewFile},
+      {.Step = Dispose, .Error = 0, .Times = -1, .Effect = DoesNothing},
+      {.Step = Delete, .Error = 0, .Times = -1, .Effect = DoesNothing}},
      TOutcome::Nothing,
      TError::Unfinished},
 };
@@ -396,17 +513,18 @@ protected:
         for (const auto& file : left)
             if (file.parent_path() != folder.Path()) std::filesystem::remove(file);
         // One bound for all the waits of the save together.
-        const unsigned bound = HeldFileWait(std::max(oldBytes.size(), newBytes.size()));
+        const unsigned bound = HeldFileWait(oldBytes.size(), newBytes.size());
         switch (c.Wait) {
         case TWait::None:
             EXPECT_EQ(slept, 0u);
             break;
         case TWait::Some:
             EXPECT_GT(slept, 0u);
-            EXPECT_LT(slept, bound);
+            EXPECT_LT(slept, bound / 2);
             break;
         case TWait::Full:
-            EXPECT_EQ(slept, bound);
+            EXPECT_LE(slept, bound);
+            EXPECT_GT(slept + 200, bound);
             break;
         }
         const bool there = std::filesystem::exists(target);
@@ -447,8 +565,9 @@ protected:
         };
         const std::string shown = PathText(target);
         const bool nothingLeft = kind == TError::None || kind == TError::Write ||
-                                 kind == TError::Create || kind == TError::OutOfMemory;
-        const std::size_t expectedLeft = kind == TError::Both ? 2 : nothingLeft ? 0 : 1;
+                                 kind == TError::Create || kind == TError::Held ||
+                                 kind == TError::OutOfMemory;
+        const std::size_t expectedLeft = nothingLeft ? 0 : 1;
         // A folder another program made is not the save's to name.
         const auto folders = std::count_if(left.begin(), left.end(), [](const auto& file) {
             return std::filesystem::is_directory(file);
@@ -462,33 +581,25 @@ protected:
             return "ストリームへの書き込みエラー";
         case TError::Create:
             return Text("ファイル %s を作成できません", {shown});
-        case TError::Both:
-            return Text(
-                "ファイル %s を置き換えられません。元の画像は %s に、新しい画像は %s にあります",
-                {shown, holding(before), holding(after)});
-        case TError::NewOnly:
-            return Text("ファイル %s を置き換えられません。新しい画像は %s にあります",
-                        {shown, holding(after)});
+        case TError::Held:
+            return Text("ファイル %s は他のプログラムが開いているため保存できません", {shown});
         case TError::AfterSave:
             return Text("ファイル %s を保存しました。元の画像は %s に残っています",
                         {shown, holding(before)});
         case TError::Unfinished:
             return Text("ファイル %s を作成できません。書きかけのファイル %s を削除できません",
                         {shown, PathText(left[0])});
+        case TError::NewLeft:
+            return Text("ファイル %s を保存できません。新しい画像は %s に残っています",
+                        {shown, holding(after)});
         case TError::NotRestored:
             return Text("ファイル %s を元に戻せません。元の画像は %s にあります",
-                        {shown, holding(before)});
-        case TError::OldOnly:
-            return Text("ファイル %s を置き換えられません。元の画像は %s にあります",
                         {shown, holding(before)});
         case TError::CopyLeft:
             return Text("ファイル %s を保存できません。元の画像の写しが %s に残っています",
                         {shown, holding(before)});
         case TError::OutOfMemory:
             return "メモリが不足しています";
-        case TError::TheirsKept:
-            return Text("ファイル %s を保存しました。元の画像は %s に残っています",
-                        {shown, holding(Bytes(strangersBytes))});
         }
         return "";
     }
@@ -506,39 +617,50 @@ TEST_F(SaveFaults, ANewFileIsThereWholeOrNotAtAll) {
     Check(creating, false);
 }
 
-// The refusals that brief holders cause are tried again for a while; the
-// others end the save at once.
+// The refusals that brief holders cause are tried again for a while, and
+// the message then says that another program has the file open; the others
+// end the save at once.
 TEST_F(SaveFaults, TransientRefusalsAreRetriedAndOthersAreNot) {
     TScratchFolder folder;
     const auto target = folder / "picture.bmp";
     SaveBitmapFile(FilledPicture(3, 3, 1), target);
-    for (const DWORD code : {sharing, denied, unableToRemove, unableToMove}) {
-        const TInjectedFileFaults faults({{Replace, code, -1}});
-        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(FilledPicture(4, 4, 2), target); }),
-                  "ファイル " + PathText(target) + " を作成できません");
-        if (code == unableToMove)
-            EXPECT_EQ(faults.Calls(Replace), 1) << code;
-        else if (code == denied) // once more without the permissions' merge
-            EXPECT_EQ(faults.Calls(Replace), 2) << code;
+    for (const DWORD code : {sharing, DWORD{ERROR_LOCK_VIOLATION}, denied, networkGone, full}) {
+        const TInjectedFileFaults faults({{.Step = Rename, .Error = code, .Times = -1}});
+        const bool held = code != networkGone && code != full;
+        EXPECT_EQ(
+            ErrorOf([&] { SaveBitmapFile(FilledPicture(4, 4, 2), target); }),
+            "ファイル " + PathText(target) +
+                (held ? " は他のプログラムが開いているため保存できません" : " を作成できません"));
+        if (held)
+            EXPECT_GT(faults.Calls(Rename), 2) << code;
         else
-            EXPECT_GT(faults.Calls(Replace), 2) << code;
+            EXPECT_EQ(faults.Calls(Rename), 1) << code;
     }
     EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(3, 3, 1)));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
 }
 
-// Every step that a holder can stop held at once: all the waits together
-// still stay within the one bound.
-TEST_F(SaveFaults, AllTheWaitsOfOneSaveStayWithinOneBound) {
-    TScratchFolder folder;
-    const auto target = folder / "picture.bmp";
-    SaveBitmapFile(FilledPicture(3, 3, 1), target);
-    const TInjectedFileFaults faults({{Open, sharing, 5}, {Replace, unableToRemove, -1}});
-    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(FilledPicture(4, 4, 2), target); }),
-              "ファイル " + PathText(target) + " を作成できません");
-    EXPECT_EQ(faults.Slept(), heldFileShortestWait);
-    EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(3, 3, 1)));
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
+// Every step that a holder can stop held, each held call taking half a
+// second (a slow share): all the waits together, the calls included, still
+// end within the one bound as the clock measures it.
+TEST_F(SaveFaults, AllTheWaitsOfOneSaveStayWithinOneBoundOnTheClock) {
+    for (const unsigned heldCallTakes : {0u, 500u}) {
+        SCOPED_TRACE(heldCallTakes);
+        TScratchFolder folder;
+        const auto target = folder / "picture.bmp";
+        SaveBitmapFile(FilledPicture(3, 3, 1), target);
+        const TInjectedFileFaults faults(
+            {{.Step = Open, .Error = sharing, .Times = 2, .During = CheckTarget},
+             {.Step = Rename, .Error = sharing, .Times = -1}},
+            0, 0, false, heldCallTakes);
+        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(FilledPicture(4, 4, 2), target); }),
+                  "ファイル " + PathText(target) +
+                      " は他のプログラムが開いているため保存できません");
+        EXPECT_LE(faults.Clock(), heldFileShortestWait);
+        EXPECT_GT(faults.Clock() + 200 + heldCallTakes, heldFileShortestWait);
+        EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(3, 3, 1)));
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.bmp"});
+    }
 }
 
 // After one run of a save that met a limit: the target holds a whole
@@ -588,13 +710,16 @@ TEST_F(SaveFaults, MemoryRunningOutAnywhereLeavesNothingUnnamed) {
     for (const TMemoryCase& c : std::vector<TMemoryCase>{
              {"replacing", true, {}},
              {"a new name", false, {}},
-             {"in place", true, {{Create, denied, 1}}},
+             {"in place", true, {{.Step = Create, .Error = denied, .During = MakeNewFile}}},
              {"replacing, nothing can be deleted",
               true,
-              {{Dispose, denied, -1}, {Delete, denied, -1}}},
+              {{.Step = Dispose, .Error = denied, .Times = -1},
+               {.Step = Delete, .Error = denied, .Times = -1}}},
              {"in place, nothing can be deleted",
               true,
-              {{Create, denied, 1}, {Dispose, denied, -1}, {Delete, denied, -1}}},
+              {{.Step = Create, .Error = denied, .During = MakeNewFile},
+               {.Step = Dispose, .Error = denied, .Times = -1},
+               {.Step = Delete, .Error = denied, .Times = -1}}},
          }) {
         SCOPED_TRACE(c.Name);
         TScratchFolder folder;
@@ -636,28 +761,6 @@ TEST_F(SaveFaults, MemoryRunningOutAnywhereLeavesNothingUnnamed) {
     }
 }
 
-// The target's permissions are merged into the new file; only where the
-// replace is refused for that alone does it go ahead without them.
-TEST_F(SaveFaults, PermissionsAreGivenUpOnlyWhereTheirMergeIsRefused) {
-    struct TFlagCase {
-        std::vector<TFileFault> Faults;
-        std::vector<DWORD> Flags;
-    };
-    for (const TFlagCase& c : std::vector<TFlagCase>{
-             {{}, {0}},
-             {{{Replace, denied}}, {0, REPLACEFILE_IGNORE_MERGE_ERRORS}},
-             {{{Replace, unableToRemove}}, {0, 0}},
-         }) {
-        TScratchFolder folder;
-        const auto target = folder / "picture.bmp";
-        SaveBitmapFile(FilledPicture(3, 3, 1), target);
-        const TInjectedFileFaults faults(c.Faults);
-        SaveBitmapFile(FilledPicture(4, 4, 2), target);
-        EXPECT_EQ(faults.ReplaceFlags(), c.Flags);
-        EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(4, 4, 2)));
-    }
-}
-
 // The identity of the file a name holds: the same after a save in place, a
 // new one after a save through a new file.
 std::vector<DWORD> IdentityAt(const std::filesystem::path& path) {
@@ -688,7 +791,10 @@ TEST_F(SaveFaults, OnlyLinksAndFilesThatCannotBeReplacedAreWrittenInPlace) {
              {"deduplicated file", IO_REPARSE_TAG_DEDUP, {}, false},
              {"archived file", IO_REPARSE_TAG_HSM, {}, false},
              {"compressed file", IO_REPARSE_TAG_WOF, {}, false},
-             {"writable but not deletable", 0, {{Open, denied}}, true},
+             {"writable but not deletable",
+              0,
+              {{.Step = Open, .Error = denied, .During = CheckTarget}},
+              true},
          }) {
         SCOPED_TRACE(c.Name);
         TScratchFolder folder;
@@ -735,7 +841,7 @@ TEST_F(SaveFaults, ANameWithAnUnpairedSurrogateSavesAndShowsInErrors) {
     const std::string cannotCreate =
         "ファイル " + PathText(folder.Path()) + "\\picture\xEF\xBF\xBD.bmp を作成できません";
     {
-        const TInjectedFileFaults faults({{Create, full}});
+        const TInjectedFileFaults faults({{.Step = Create, .Error = full}});
         EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(FilledPicture(5, 4, 1), target); }), cannotCreate);
     }
     const HANDLE probe = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -748,6 +854,65 @@ TEST_F(SaveFaults, ANameWithAnUnpairedSurrogateSavesAndShowsInErrors) {
     if (namesTaken) {
         EXPECT_EQ(LoadBitmapFile(target).Width(), 5);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The explicit entries of a file's permissions, as text.
+std::string PermissionsOf(const std::filesystem::path& path) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+        return "(none)";
+    LPWSTR text = nullptr;
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
+                                                         DACL_SECURITY_INFORMATION, &text, nullptr);
+    const std::string shown = text ? PathText(text) : "(none)";
+    LocalFree(text);
+    LocalFree(descriptor);
+    return shown;
+}
+
+// What replacing keeps of the old file: its attributes (and its creation
+// time, which Wine's files do not keep).
+TEST(SaveKeeps, TheOldFilesAttributesGoOverToTheNewOne) {
+    TScratchFolder folder;
+    const auto target = folder / "picture.bmp";
+    SaveBitmapFile(FilledPicture(3, 3, 1), target);
+    ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    SaveBitmapFile(FilledPicture(4, 4, 2), target);
+    EXPECT_EQ(FileBytes(target), BitmapBytes(FilledPicture(4, 4, 2)));
+    EXPECT_TRUE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+// And its permissions, where the file system keeps them.
+TEST(SaveKeeps, TheOldFilesPermissionsGoOverToTheNewOne) {
+    TScratchFolder folder;
+    const auto target = folder / "picture.bmp";
+    SaveBitmapFile(FilledPicture(3, 3, 1), target);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    // Anonymous users may read, nothing inherited from the folder: no file
+    // gets that by default.
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;AN)", SDDL_REVISION_1, &descriptor, nullptr));
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL acl = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted);
+    const DWORD set =
+        SetNamedSecurityInfoW(const_cast<LPWSTR>(target.c_str()), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, acl, nullptr);
+    LocalFree(descriptor);
+    const std::string before = PermissionsOf(target);
+    // Wine answers with permissions made from the Unix file's mode bits,
+    // whatever was set.
+    if (set != ERROR_SUCCESS || before.find(";;;AN)") == std::string::npos)
+        GTEST_SKIP() << "this file system keeps no permissions of its own: " << set << " "
+                     << before;
+    SaveBitmapFile(FilledPicture(4, 4, 2), target);
+    EXPECT_EQ(PermissionsOf(target), before);
 }
 
 } // namespace

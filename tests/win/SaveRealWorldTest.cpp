@@ -76,8 +76,9 @@ TEST(SaveOnARealDisk, AFullDiskKeepsTheOldPictureAndLeavesNothing) {
     SaveBitmapFile(DottedPicture(4, 4, 1), target);
     const auto before = FileBytes(target);
     FillDisk(disk / "filler");
+    // Not even the new file's first bytes find room.
     EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(DottedPicture(300, 300, 2), target); }),
-              "ストリームへの書き込みエラー");
+              "ファイル " + PathText(target) + " を作成できません");
     EXPECT_EQ(FileBytes(target), before);
     EXPECT_EQ(Names(folder), std::vector<std::string>{"picture.bmp"});
     std::filesystem::remove(disk / "filler");

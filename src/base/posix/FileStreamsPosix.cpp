@@ -76,7 +76,8 @@ struct TReplacingFile::TImpl {
     bool Ended = false;
 };
 
-TReplacingFile::TReplacingFile(const TFileName& target) : FImpl(std::make_unique<TImpl>()) {
+TReplacingFile::TReplacingFile(const TFileName& target, TSaveWaiting)
+    : FImpl(std::make_unique<TImpl>()) {
     FImpl->Target = target;
     const std::filesystem::path given = target;
     const std::filesystem::path folder = given.has_parent_path() ? given.parent_path() : ".";

@@ -2,10 +2,14 @@
 // test can make any one of them answer the way the system documents: fail,
 // succeed and do nothing, or find the files changed by another program. The
 // program itself never changes the table: it holds the system's functions.
-// The save's waits go through Sleep here, so a test's clock can take them.
+// The save's waits pause through Sleep and are measured by GetTickCount64
+// here, so that a test's clock can take them (the window gives the pause
+// its own, which answers meanwhile; see HeldFileRetry.h).
 #pragma once
 
 #include <windows.h>
+
+#include <aclapi.h>
 
 struct TFileCalls {
     decltype(&::CreateFileW) CreateFile = ::CreateFileW;
@@ -15,8 +19,6 @@ struct TFileCalls {
     decltype(&::GetFileSizeEx) GetFileSizeEx = ::GetFileSizeEx;
     decltype(&::FlushFileBuffers) FlushFileBuffers = ::FlushFileBuffers;
     decltype(&::SetEndOfFile) SetEndOfFile = ::SetEndOfFile;
-    decltype(&::ReplaceFileW) ReplaceFile = ::ReplaceFileW;
-    decltype(&::MoveFileExW) MoveFileEx = ::MoveFileExW;
     decltype(&::DeleteFileW) DeleteFile = ::DeleteFileW;
     decltype(&::GetFileAttributesExW) GetFileAttributesEx = ::GetFileAttributesExW;
     decltype(&::GetFileInformationByHandle) GetFileInformationByHandle =
@@ -27,7 +29,12 @@ struct TFileCalls {
         ::SetFileInformationByHandle;
     decltype(&::GetFinalPathNameByHandleW) GetFinalPathNameByHandle = ::GetFinalPathNameByHandleW;
     decltype(&::GetLongPathNameW) GetLongPathName = ::GetLongPathNameW;
+    decltype(&::FindFirstFileW) FindFirstFile = ::FindFirstFileW;
+    decltype(&::FindNextFileW) FindNextFile = ::FindNextFileW;
+    decltype(&::GetSecurityInfo) GetSecurityInfo = ::GetSecurityInfo;
+    decltype(&::SetSecurityInfo) SetSecurityInfo = ::SetSecurityInfo;
     decltype(&::Sleep) Sleep = ::Sleep;
+    decltype(&::GetTickCount64) GetTickCount64 = ::GetTickCount64;
 };
 
 extern TFileCalls FileCalls;

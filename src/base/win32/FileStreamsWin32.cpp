@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "base/Errors.h"
-#include "base/win32/ChooseSave.h"
 #include "base/win32/FileHandle.h"
 #include "base/win32/LongPath.h"
 #include "base/win32/ShownPath.h"
@@ -68,28 +67,4 @@ std::unique_ptr<TInputStream> OpenFileForReading(const TFileName& path) {
         throw EFOpenError(NamedPath(path));
     return std::make_unique<TWin32InputFile>(std::move(file),
                                              static_cast<std::uint64_t>(size.QuadPart));
-}
-
-struct TReplacingFile::TImpl {
-    // Outlives the save, which draws on it.
-    TWaitBudget Budget;
-    std::unique_ptr<TSaveStrategy> Save;
-};
-
-TReplacingFile::TReplacingFile(const TFileName& target) : FImpl(std::make_unique<TImpl>()) {
-    FImpl->Save = ChooseSave(SystemPath(target), target, FImpl->Budget);
-}
-
-TReplacingFile::~TReplacingFile() = default;
-
-void TReplacingFile::Write(const void* data, std::size_t count) {
-    FImpl->Save->Write(data, count);
-}
-
-void TReplacingFile::Commit() {
-    FImpl->Save->Commit();
-}
-
-void TReplacingFile::Abandon() {
-    FImpl->Save->Abandon();
 }

@@ -18,22 +18,21 @@
 #include <cstdint>
 #include <string>
 
-#include "base/SaveRules.h"
 #include "base/win32/FileHandle.h"
+#include "save/SaveRules.h"
 
 // Whether two open handles are of one file: by their IDs where both have
 // one (FILE_ID_INFO's 128 bits, which ReFS needs; the 64-bit index where the
 // system answers only that), else by their final paths; Unknown where
 // neither can be had.
-enum class TSameness { Same, Different, Unknown };
 TSameness Sameness(HANDLE one, HANDLE other);
 
 // Whether the system tells anything by which the file can be known again.
 bool CanBeKnown(HANDLE file);
 
-// Opens a file or folder for its attributes only, sharing everything; code
-// gets the failure's.
-TFileHandle HoldFile(const std::wstring& name, DWORD& code);
+// Opens a file or folder for its attributes only (and, where asked, its
+// permissions), sharing everything; code gets the failure's.
+TFileHandle HoldFile(const std::wstring& name, DWORD& code, DWORD access = FILE_READ_ATTRIBUTES);
 
 // Whether a held file is on its way out: deleted by someone while we hold
 // it, which keeps its name (or, under Wine, the file) until we let go.
@@ -54,6 +53,15 @@ THolds WhatNameHolds(const std::wstring& name, HANDLE oldFile, HANDLE newFile);
 // Renames an open file (opened with DELETE access) to a name that is free;
 // a file that took the name meanwhile is never replaced. Returns the code.
 DWORD RenameToFreeName(HANDLE file, const std::wstring& name);
+
+// Renames an open file (opened with DELETE access) over whatever the name
+// holds, in one step: the name holds the old file or this one at every
+// instant. Where the system has it, the rename is POSIX-style, which lets
+// the old file's holders keep it open (those that share delete); where it
+// has not (older systems, file systems without it, Wine: the call is
+// refused as an invalid parameter), posixUnsupported is set and the plain
+// rename is made, which a holder of the old file stops. Returns the code.
+DWORD RenameOver(HANDLE file, const std::wstring& name, bool& posixUnsupported);
 
 // Marks an open file (opened with DELETE access) to go when it is closed.
 DWORD DeleteWhenClosed(HANDLE file);

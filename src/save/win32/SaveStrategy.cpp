@@ -1,4 +1,4 @@
-#include "base/win32/SaveStrategy.h"
+#include "save/win32/SaveStrategy.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,18 +1,18 @@
-#include "base/win32/FileIdentity.h"
+#include "save/win32/FileIdentity.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
 
-#include "base/win32/CallFailure.h"
 #include "base/win32/FileCalls.h"
 
 namespace {
 
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-using TFileId = std::array<std::uint8_t, 16>;
+// FileRenameInfoEx's flags (the SDK defines them from Windows 10 1607 on).
+constexpr DWORD replaceIfExists = 0x1, posixSemantics = 0x2;
+constexpr auto fileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 
 // All zeros where the system gives none.
 TFileId IdOf(HANDLE file) {
@@ -29,7 +29,26 @@ TFileId IdOf(HANDLE file) {
 }
 
 bool IsZero(const TFileId& id) {
-    return std::all_of(id.begin(), id.end(), [](std::uint8_t byte) { return byte == 0; });
+    return id == TFileId{};
+}
+
+std::vector<std::uint8_t> RenameInfo(const std::wstring& name, DWORD flags) {
+    const std::size_t nameBytes = name.size() * sizeof(wchar_t);
+    std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->RootDirectory = nullptr;
+    // The first member is FileRenameInfoEx's flags, or FileRenameInfo's
+    // ReplaceIfExists in its low byte.
+    std::memcpy(buffer.data(), &flags, sizeof flags);
+    rename->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(rename->FileName, name.c_str(), nameBytes + sizeof(wchar_t));
+    return buffer;
+}
+
+DWORD Rename(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, const std::wstring& name, DWORD flags) {
+    std::vector<std::uint8_t> buffer = RenameInfo(name, flags);
+    return CodeOf(FileCalls.SetFileInformationByHandle(file, kind, buffer.data(),
+                                                       static_cast<DWORD>(buffer.size())));
 }
 
 } // namespace
@@ -43,25 +62,27 @@ std::wstring FinalPath(HANDLE file) {
 }
 
 TSameness Sameness(HANDLE one, HANDLE other) {
+    const auto paths = [&] {
+        const std::wstring onePath = FinalPath(one), otherPath = FinalPath(other);
+        if (onePath.empty() || otherPath.empty()) return TSameness::Unknown;
+        return CompareStringOrdinal(onePath.c_str(), static_cast<int>(onePath.size()),
+                                    otherPath.c_str(), static_cast<int>(otherPath.size()),
+                                    TRUE) == CSTR_EQUAL
+                   ? TSameness::Same
+                   : TSameness::Different;
+    };
     const TFileId oneId = IdOf(one), otherId = IdOf(other);
-    if (!IsZero(oneId) && !IsZero(otherId))
-        return oneId == otherId ? TSameness::Same : TSameness::Different;
-    const std::wstring onePath = FinalPath(one), otherPath = FinalPath(other);
-    if (onePath.empty() || otherPath.empty()) return TSameness::Unknown;
-    return CompareStringOrdinal(onePath.c_str(), static_cast<int>(onePath.size()),
-                                otherPath.c_str(), static_cast<int>(otherPath.size()),
-                                TRUE) == CSTR_EQUAL
-               ? TSameness::Same
-               : TSameness::Different;
+    const bool bothIds = !IsZero(oneId) && !IsZero(otherId);
+    return ::Sameness(oneId, otherId, bothIds ? TSameness::Unknown : paths());
 }
 
 bool CanBeKnown(HANDLE file) {
     return !IsZero(IdOf(file)) || !FinalPath(file).empty();
 }
 
-TFileHandle HoldFile(const std::wstring& name, DWORD& code) {
-    TFileHandle file(FileCalls.CreateFile(name.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+TFileHandle HoldFile(const std::wstring& name, DWORD& code, DWORD access) {
+    TFileHandle file(FileCalls.CreateFile(name.c_str(), access, shareAll, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     code = CodeOf(file.valid());
     return file;
 }
@@ -82,8 +103,7 @@ DWORD LinksOf(HANDLE file) {
 THolds WhatNameHolds(const std::wstring& name, HANDLE oldFile, HANDLE newFile) {
     DWORD code = 0;
     const TFileHandle there = HoldFile(name, code);
-    if (!there.valid())
-        return FailureOf(code) == TFailure::Missing ? THolds::Nothing : THolds::Unknown;
+    if (!there.valid()) return HoldsWhenUnopened(FailureOf(code));
     FILE_BASIC_INFO basic{};
     if (!FileCalls.GetFileInformationByHandleEx(there.get(), FileBasicInfo, &basic, sizeof basic))
         return THolds::Unknown;
@@ -101,15 +121,16 @@ THolds WhatNameHolds(const std::wstring& name, HANDLE oldFile, HANDLE newFile) {
 }
 
 DWORD RenameToFreeName(HANDLE file, const std::wstring& name) {
-    const std::size_t nameBytes = name.size() * sizeof(wchar_t);
-    std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
-    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    rename->ReplaceIfExists = FALSE;
-    rename->RootDirectory = nullptr;
-    rename->FileNameLength = static_cast<DWORD>(nameBytes);
-    std::memcpy(rename->FileName, name.c_str(), nameBytes + sizeof(wchar_t));
-    return CodeOf(FileCalls.SetFileInformationByHandle(file, FileRenameInfo, rename,
-                                                       static_cast<DWORD>(buffer.size())));
+    return Rename(file, FileRenameInfo, name, FALSE);
+}
+
+DWORD RenameOver(HANDLE file, const std::wstring& name, bool& posixUnsupported) {
+    if (!posixUnsupported) {
+        const DWORD code = Rename(file, fileRenameInfoEx, name, replaceIfExists | posixSemantics);
+        if (FailureOf(code) != TFailure::Unsupported) return code;
+        posixUnsupported = true;
+    }
+    return Rename(file, FileRenameInfo, name, TRUE);
 }
 
 DWORD DeleteWhenClosed(HANDLE file) {

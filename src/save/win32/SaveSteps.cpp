@@ -1,0 +1,3 @@
+#include "save/win32/SaveSteps.h"
+
+void (*SaveStepBegins)(TSaveStep step) = nullptr;
