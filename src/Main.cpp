@@ -151,35 +151,50 @@ TClipboardOffer OfferNow() {
     return offer;
 }
 
+// Whether another program was changing the clipboard since it showed
+// changes: it has the clipboard open (which is waited for, up to half a
+// second) or the clipboard changed meanwhile.
+bool ClipboardWasChanging(DWORD changes) {
+    const bool wasOpen = WaitWhileClipboardIsOpen(500);
+    return wasOpen || ClipboardChanges() != changes;
+}
+
 // A clipboard caught while another program changes it offers nothing for a
 // moment: that is looked at once more, once the other program is done.
 TClipboardOffer LookAtClipboard() {
     const DWORD changes = ClipboardChanges();
     const TClipboardOffer offer = OfferNow();
     if (offer.Bitmap || offer.Png) return offer;
-    const bool wasOpen = WaitWhileClipboardIsOpen(500);
-    if (!wasOpen && ClipboardChanges() == changes) return offer;
-    return OfferNow();
+    return ClipboardWasChanging(changes) ? OfferNow() : offer;
+}
+
+std::optional<TBitmap> ReadOffered(HWND owner, const TClipboardOffer& offer) {
+    switch (ClipboardRoad(offer)) {
+    case TClipboardRoad::Bitmap:
+        return ReadClipboardBitmap(owner);
+    case TClipboardRoad::Png:
+        return ReadClipboardPng(owner);
+    case TClipboardRoad::None:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 // A bitmap comes first; without one, a PNG (what a screenshot on a Linux
 // desktop gives under Wine). See ClipboardChoice.h for which is taken and
-// what is said when none is.
+// what is said when none is. Wine's bridge to the X clipboard announces an
+// X program's formats anew now and then (and as it starts): a look or a
+// read caught in that moment is made once more.
 void TOrvanePreviewWindow::ImportFromClipboard(bool silent) {
-    const TClipboardOffer offer = LookAtClipboard();
-    std::optional<TBitmap> temporary;
     const TWaitCursor waiting;
-    switch (ClipboardRoad(offer)) {
-    case TClipboardRoad::Bitmap:
-        temporary = ReadClipboardBitmap(Handle());
-        break;
-    case TClipboardRoad::Png:
-        temporary = ReadClipboardPng(Handle());
-        break;
-    case TClipboardRoad::None:
-        break;
+    const DWORD changes = ClipboardChanges();
+    TClipboardOffer offer = LookAtClipboard();
+    std::optional<TBitmap> temporary = ReadOffered(Handle(), offer);
+    if (!temporary && ClipboardWasChanging(changes)) {
+        offer = LookAtClipboard();
+        temporary = ReadOffered(Handle(), offer);
     }
     if (temporary) {
         TrimMargins(*temporary);
