@@ -1,5 +1,6 @@
 #include "ReadFloor.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -79,32 +80,37 @@ template <class Vector> __attribute__((always_inline)) inline bool Any(const Vec
 }
 
 // The spans one after the other in one function, as the vectors stay in
-// registers from one span to the next.
+// registers from one span to the next. A span's first four vectors are read
+// as they lie; from there the loads are aligned to the vector, so that none
+// spans two cache lines (a span of a picture's row starts anywhere). What is
+// left after the last whole step goes a vector at a time, and the last
+// vector ends at the span's end: fewer than a vector's bytes are read twice.
 template <class Vector>
 __attribute__((always_inline)) inline std::size_t
 SpansDifferingIn(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
+    constexpr std::size_t w = sizeof(Vector);
     const Vector v = Vector{} + byte;
     std::size_t differing = 0;
     for (const TByteSpan& span : spans) {
-        if (span.Bytes < stepBytes) {
+        if (span.Bytes < 4 * w) {
             differing += WordsDiffering(span.First, span.Bytes, byte);
             continue;
         }
-        const std::uint8_t* const last = span.First + (span.Bytes - stepBytes);
-        for (const std::uint8_t* q = span.First;;) {
-            const std::uint8_t* const chunkEnd = last - q > 4096 ? q + 4096 : last;
-            Vector differ{};
-            for (; q < chunkEnd; q += stepBytes) {
-                StepDifference(q, v, differ);
-            }
-            if (q < last) {
-                differing += Any(differ);
-                continue;
-            }
-            StepDifference(last, v, differ);
+        const std::uint8_t* const end = span.First + span.Bytes;
+        Vector differ = (Xored(span.First, v) | Xored(span.First + w, v)) |
+                        (Xored(span.First + 2 * w, v) | Xored(span.First + 3 * w, v));
+        const std::uint8_t* q = reinterpret_cast<const std::uint8_t*>(
+            reinterpret_cast<std::uintptr_t>(span.First + 4 * w) & ~std::uintptr_t(w - 1));
+        while (std::size_t(end - q) >= stepBytes) {
+            const std::uint8_t* const chunkEnd =
+                std::size_t(end - q) >= 4096 + stepBytes ? q + 4096 : end - stepBytes + 1;
+            for (; q < chunkEnd; q += stepBytes) StepDifference(q, v, differ);
             differing += Any(differ);
-            break;
+            differ = Vector{};
         }
+        for (; std::size_t(end - q) >= w; q += w) differ |= Xored(q, v);
+        if (q < end) differ |= Xored(end - w, v);
+        differing += Any(differ);
     }
     return differing;
 }

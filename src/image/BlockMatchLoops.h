@@ -70,12 +70,14 @@ template <class V, bool threePhases> struct TPatternVectors {
     typename V::Vector Value0, Value1, Value2, Mask0, Mask1, Mask2;
 };
 
-// Vector k of a block starts at byte k * V::bytes, whose phase in the 12-byte
-// pattern is (k * V::bytes) % 12.
+// For blocks that start `phase` bytes into the 12-byte pattern: vector k of
+// a block starts at byte k * V::bytes of it, whose phase is
+// (phase + k * V::bytes) % 12.
 template <class V, bool three>
-ORVANE_VECTOR_INLINE TPatternVectors<V, three> LoadPattern(const TBlockPattern& pattern) {
-    const std::uint8_t* value = pattern.Value.data();
-    const std::uint8_t* mask = pattern.Mask.data();
+ORVANE_VECTOR_INLINE TPatternVectors<V, three> LoadPattern(const TBlockPattern& pattern,
+                                                           std::size_t phase = 0) {
+    const std::uint8_t* value = pattern.Value.data() + phase;
+    const std::uint8_t* mask = pattern.Mask.data() + phase;
     constexpr std::size_t phase1 = V::bytes % 12, phase2 = 2 * V::bytes % 12;
     return {V::Load(value), V::Load(value + phase1), V::Load(value + phase2),
             V::Load(mask),  V::Load(mask + phase1),  V::Load(mask + phase2)};
@@ -121,29 +123,23 @@ ORVANE_VECTOR_INLINE bool BlockDiffers(const std::uint8_t* b, const TPatternVect
     return Differs(BlockDifference(b, p), p);
 }
 
-// The bytes that differ in the vector at offset `at` of the span. With one
-// phase every pixel-aligned vector holds the same pattern.
-template <class V, bool three>
+// The bytes that differ in the vector at offset `at` of the span (searched
+// only where a block differs: the pattern is loaded at the vector's phase).
+template <class V>
 ORVANE_VECTOR_INLINE typename V::Bits DifferingAt(const std::uint8_t* first, std::size_t at,
-                                                  const TBlockPattern& pattern,
-                                                  const TPatternVectors<V, three>& p) {
-    if constexpr (three) {
-        const std::size_t phase = at % 12;
-        return V::DifferingBits(V::Load(first + at), V::Load(pattern.Value.data() + phase),
-                                V::Load(pattern.Mask.data() + phase));
-    } else {
-        return V::DifferingBits(V::Load(first + at), p.Value0, p.Mask0);
-    }
+                                                  const TBlockPattern& pattern) {
+    const std::size_t phase = at % 12;
+    return V::DifferingBits(V::Load(first + at), V::Load(pattern.Value.data() + phase),
+                            V::Load(pattern.Mask.data() + phase));
 }
 
 // The first differing byte in [from, to), or to; or, with `last`, one past
 // the last, or from. to - from is at most a block. Vector by vector from the
 // end the search starts at; the last vector read ends at the other end and
 // overlaps bytes already known to match.
-template <class V, bool three, bool last>
+template <class V, bool last>
 ORVANE_VECTOR_INLINE std::size_t DifferingNear(const std::uint8_t* first, std::size_t from,
-                                               std::size_t to, const TBlockPattern& pattern,
-                                               const TPatternVectors<V, three>& p) {
+                                               std::size_t to, const TBlockPattern& pattern) {
     if (to - from < V::bytes)
         return last ? PastLastDifferingByteByByte(first, from, to, pattern)
                     : FirstDifferingByteByByte(first, from, to, pattern);
@@ -151,7 +147,7 @@ ORVANE_VECTOR_INLINE std::size_t DifferingNear(const std::uint8_t* first, std::s
         const bool inside = to - from - done > V::bytes;
         const std::size_t at =
             last ? (inside ? to - V::bytes - done : from) : (inside ? from + done : to - V::bytes);
-        if (const auto d = DifferingAt(first, at, pattern, p))
+        if (const auto d = DifferingAt<V>(first, at, pattern))
             return at + (last ? V::PastLastIn(d) : V::FirstIn(d));
         if (!inside) return last ? from : to;
     }
@@ -225,47 +221,97 @@ FirstBlockDiffering(const std::uint8_t* first, const std::uint8_t* b, const std:
 // past the last, or 0. Reads forwards either way, as the rows lie in memory,
 // so that the end of one row's part and the start of the next row's are read
 // as one stream: with `last`, the blocks that differ are searched from their
-// own end as they come.
+// own end as they come. After the first block the blocks start on a vector's
+// boundary, with the pattern at their phase: a span starts anywhere in a row,
+// and a load that straddles two cache lines costs two.
 template <class V, bool three, bool last>
 ORVANE_VECTOR_INLINE std::size_t DifferingWith(const std::uint8_t* first, std::size_t bytes,
                                                const TBlockPattern& pattern, TReadAhead ahead) {
-    const auto p = LoadPattern<V, three>(pattern);
     constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
-    if (bytes < block) return DifferingNear<V, three, last>(first, 0, bytes, pattern, p);
+    if (bytes < block) return DifferingNear<V, last>(first, 0, bytes, pattern);
+    auto p = LoadPattern<V, three>(pattern);
     const std::uint8_t* const lastBlock = first + (bytes - block);
     const std::uint8_t* b = first;
+    if constexpr (V::bytes > 8) {
+        if (!BlockDiffers(first, p)) {
+            b = reinterpret_cast<const std::uint8_t*>(
+                reinterpret_cast<std::uintptr_t>(first + block) & ~std::uintptr_t(V::bytes - 1));
+            p = LoadPattern<V, three>(pattern, std::size_t(b - first) % 12);
+        }
+    }
     std::size_t past = 0;
     for (;;) {
         b = FirstBlockDiffering(first, b, lastBlock, ahead, p);
         if (b > lastBlock) break;
         const std::size_t from = std::size_t(b - first);
-        const std::size_t found =
-            DifferingNear<V, three, last>(first, from, from + block, pattern, p);
+        const std::size_t found = DifferingNear<V, last>(first, from, from + block, pattern);
         if constexpr (!last) return found;
         past = found;
         b += block;
     }
-    if (b == first + bytes || !BlockDiffers(lastBlock, p)) return last ? past : bytes;
-    return DifferingNear<V, three, last>(first, bytes - block, bytes, pattern, p);
+    if (b == first + bytes ||
+        !BlockDiffers(lastBlock, LoadPattern<V, three>(pattern, (bytes - block) % 12)))
+        return last ? past : bytes;
+    return DifferingNear<V, last>(first, bytes - block, bytes, pattern);
+}
+
+// Widens the left bound to the pixel of the first differing byte of a row's
+// part before f, if any.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE void WidenLeft(const std::uint8_t* row, std::size_t pixelBytes, std::size_t& f,
+                                    const TBlockPattern& pattern, TReadAhead ahead) {
+    const std::size_t at = DifferingWith<V, three, false>(row, f, pattern, ahead);
+    if (at < f) f = at - at % pixelBytes;
+}
+
+// Widens the right bound past the pixel of the last differing byte of the
+// bytes from `from` on in a row of rowBytes.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE void WidenRight(const std::uint8_t* row, std::size_t from,
+                                     std::size_t rowBytes, std::size_t pixelBytes, std::size_t& p,
+                                     const TBlockPattern& pattern, TReadAhead ahead) {
+    const std::size_t end =
+        DifferingWith<V, three, true>(row + from, rowBytes - from, pattern, ahead);
+    if (end) p = (from + end + pixelBytes - 1) / pixelBytes * pixelBytes;
 }
 
 // The content's columns over a band of rows: the bytes before `first` and
 // from `past` on match in every row so far; each row's part before `first`
 // and from `past` on is read, and the bounds widen to whole pixels around
 // what differs there. The pattern's vectors stay loaded for the band, and
-// every row costs two searches and no call.
+// no row costs a call. Where rows follow each other without padding, a row's
+// right part and the next row's left part lie side by side in memory and
+// are read as one span, the pattern going on across the rows' ends as a row
+// holds whole pixels: half as many searches, each twice as long, which
+// counts where the parts are short and the cache holds them. Only where that
+// span differs are its two parts told apart.
 template <class V, bool three>
 void WidenContentIn(const std::uint8_t* row, std::size_t stride, std::size_t rows,
                     std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
                     std::size_t& past, const TBlockPattern& pattern) {
     std::size_t f = first, p = past;
+    const auto ahead = [&](std::size_t r) {
+        return RowsOn(r, rows, stride, f + (rowBytes - p), pattern.ReadAhead);
+    };
+    const bool joined = stride == rowBytes;
+    if (joined && rows) WidenLeft<V, three>(row, pixelBytes, f, pattern, ahead(0));
     for (std::size_t r = 0; r < rows; ++r, row += stride) {
-        const TReadAhead ahead = RowsOn(r, rows, stride, f + (rowBytes - p), pattern.ReadAhead);
-        const std::size_t at = DifferingWith<V, three, false>(row, f, pattern, ahead);
-        if (at < f) f = at - at % pixelBytes;
-        const std::size_t end =
-            DifferingWith<V, three, true>(row + p, rowBytes - p, pattern, ahead);
-        if (end) p += (end + pixelBytes - 1) / pixelBytes * pixelBytes;
+        if (!joined) {
+            WidenLeft<V, three>(row, pixelBytes, f, pattern, ahead(r));
+            WidenRight<V, three>(row, p, rowBytes, pixelBytes, p, pattern, ahead(r));
+            continue;
+        }
+        const std::size_t right = rowBytes - p, next = r + 1 < rows ? f : 0;
+        const std::size_t at =
+            DifferingWith<V, three, false>(row + p, right + next, pattern, ahead(r));
+        if (at == right + next) continue;
+        if (at >= right) {
+            f = (at - right) - (at - right) % pixelBytes;
+            continue;
+        }
+        WidenRight<V, three>(row, p + at - at % pixelBytes, rowBytes, pixelBytes, p, pattern,
+                             ahead(r));
+        if (next) WidenLeft<V, three>(row + stride, pixelBytes, f, pattern, ahead(r + 1));
     }
     first = f;
     past = p;

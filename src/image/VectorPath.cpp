@@ -62,15 +62,25 @@ TVectorPath ActiveVectorPath() {
     return Active();
 }
 
+bool ReadAheadPaysOn(const TProcessorKind& processor) {
+    if (!processor.Amd || processor.Family != 0x19) return false;
+    const unsigned m = processor.Model;
+    return (m >= 0x10 && m <= 0x1F) || (m >= 0x60 && m <= 0x7F) || (m >= 0xA0 && m <= 0xAF);
+}
+
 bool ReadAheadPays() {
 #if defined(__i386__) || defined(__x86_64__)
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (!__get_cpuid(0, &eax, &ebx, &ecx, &edx)) return false;
-    const bool amd = ebx == 0x68747541 && edx == 0x69746E65 && ecx == 0x444D4163; // "AuthenticAMD"
-    if (!amd || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
-    const unsigned baseFamily = (eax >> 8) & 0xF;
-    const unsigned family = baseFamily == 0xF ? baseFamily + ((eax >> 20) & 0xFF) : baseFamily;
-    return family == 0x19; // Zen 3 and Zen 4
+    TProcessorKind processor;
+    processor.Amd = ebx == 0x68747541 && edx == 0x69746E65 && ecx == 0x444D4163; // "AuthenticAMD"
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    // The extended family and model count only where the base family is 15.
+    const unsigned baseFamily = (eax >> 8) & 0xF, baseModel = (eax >> 4) & 0xF;
+    const bool extended = baseFamily == 0xF;
+    processor.Family = extended ? baseFamily + ((eax >> 20) & 0xFF) : baseFamily;
+    processor.Model = extended ? baseModel + (((eax >> 16) & 0xF) << 4) : baseModel;
+    return ReadAheadPaysOn(processor);
 #else
     return false;
 #endif

@@ -17,14 +17,23 @@ TVectorPath FastestVectorPath();
 // The path that a scan made now uses: the fastest, unless a test chose one.
 TVectorPath ActiveVectorPath();
 
+// What a processor is, as far as the choice below goes (from CPUID: the
+// family and model with their extended parts added).
+struct TProcessorKind {
+    bool Amd = false;
+    unsigned Family = 0, Model = 0;
+};
+
 // Whether asking for bytes ahead of those a scan reads (ReadAheadBytes in
-// BlockMatch.h) pays on this processor, by what the processor is: on AMD's
-// family 19h. Trimming pictures far larger than the cache, the hints took
-// about 15 % off natively on a Zen 4 (11 % in the 32-bit build under Wine)
-// and 3 to 14 % on a Zen 3, though there they cost 2 to 17 % on pictures
-// the cache holds. On a Zen 5 the scans with hints took 1.3 times what the C
-// library's memchr takes, which asks for nothing ahead; elsewhere they are
-// unmeasured, and the scans ask for nothing as memchr does.
+// BlockMatch.h) pays on the processor: on AMD's Zen 4 (family 19h, models
+// 10h-1Fh, 60h-7Fh and A0h-AFh), where trimming pictures far larger than the
+// cache took about 15 % less time with the hints natively and 11 % less in
+// the 32-bit build under Wine. On a Zen 3 (family 19h, model 1) with the
+// machine otherwise idle the hints made every trim slower (up to 20 %), as
+// on a Zen 5; elsewhere the scans ask for nothing, as the C library's memchr
+// does.
+bool ReadAheadPaysOn(const TProcessorKind& processor);
+// The same for the processor this runs on.
 bool ReadAheadPays();
 // Whether a scan made now asks for bytes ahead: where it pays, unless a test
 // chose.
