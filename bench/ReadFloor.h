@@ -1,10 +1,10 @@
 // The floor of a scan: reading bytes once, in memory order, with the vectors
 // the scans use (the widest the processor has, unless the run chose others),
-// comparing them with one byte and testing the result once every 4 KiB. It
-// asks for nothing ahead, as memchr does: on a Zen 3 a plain forward read was
-// 7 to 34 % slower with hints, though the scans, whose reads restart in each
-// row's part and each run of rows, gain by them there. A scan that has to look
-// at the same bytes cannot be much faster; the trims are measured against it.
+// comparing them with one byte and testing the result once every 4 KiB. Its
+// loads are aligned after a span's first four vectors, as the scans' are
+// after their first block, and it asks for nothing ahead, as memchr does. A
+// scan that has to look at the same bytes cannot be much faster; the trims
+// are measured against it.
 #pragma once
 
 #include <cstddef>

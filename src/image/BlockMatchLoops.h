@@ -84,8 +84,10 @@ ORVANE_VECTOR_INLINE TPatternVectors<V, three> LoadPattern(const TBlockPattern& 
 }
 
 // The differences in the block at b, as a vector for Differs (the OR of
-// several blocks' differences holds those of each). With three phases a
-// block starts at a multiple of three pixels from the span's start.
+// several blocks' differences holds those of each). p holds the pattern at
+// b's phase: the blocks of one search lie whole blocks apart, which keeps
+// the phase within the pattern's period (3 bytes with three phases, 1, 2 or
+// 4 with one).
 template <class V, bool three>
 ORVANE_VECTOR_INLINE typename V::Vector BlockDifference(const std::uint8_t* b,
                                                         const TPatternVectors<V, three>& p) {
