@@ -151,21 +151,11 @@ TClipboardOffer OfferNow() {
     return offer;
 }
 
-// Whether another program was changing the clipboard since it showed
-// changes: it has the clipboard open (which is waited for, up to half a
-// second) or the clipboard changed meanwhile.
-bool ClipboardWasChanging(DWORD changes) {
-    const bool wasOpen = WaitWhileClipboardIsOpen(500);
-    return wasOpen || ClipboardChanges() != changes;
-}
-
 // A clipboard caught while another program changes it offers nothing for a
 // moment: that is looked at once more, once the other program is done.
 TClipboardOffer LookAtClipboard() {
-    const DWORD changes = ClipboardChanges();
-    const TClipboardOffer offer = OfferNow();
-    if (offer.Bitmap || offer.Png) return offer;
-    return ClipboardWasChanging(changes) ? OfferNow() : offer;
+    return OnceMoreWhileClipboardChanges(
+        OfferNow, [](const TClipboardOffer& offer) { return offer.Bitmap || offer.Png; });
 }
 
 std::optional<TBitmap> ReadOffered(HWND owner, const TClipboardOffer& offer) {
@@ -189,13 +179,13 @@ std::optional<TBitmap> ReadOffered(HWND owner, const TClipboardOffer& offer) {
 // read caught in that moment is made once more.
 void TOrvanePreviewWindow::ImportFromClipboard(bool silent) {
     const TWaitCursor waiting;
-    const DWORD changes = ClipboardChanges();
-    TClipboardOffer offer = LookAtClipboard();
-    std::optional<TBitmap> temporary = ReadOffered(Handle(), offer);
-    if (!temporary && ClipboardWasChanging(changes)) {
-        offer = LookAtClipboard();
-        temporary = ReadOffered(Handle(), offer);
-    }
+    TClipboardOffer offer;
+    std::optional<TBitmap> temporary = OnceMoreWhileClipboardChanges(
+        [&] {
+            offer = LookAtClipboard();
+            return ReadOffered(Handle(), offer);
+        },
+        [](const std::optional<TBitmap>& picture) { return picture.has_value(); });
     if (temporary) {
         TrimMargins(*temporary);
         return;

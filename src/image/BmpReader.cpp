@@ -66,66 +66,29 @@ private:
     std::uint64_t FPosition = 0;
 };
 
-struct TInfoHeader {
-    bool Core = false;
-    std::uint32_t Size = 0;
-    std::int32_t Width = 0, Height = 0;
-    std::uint16_t Planes = 0, BitCount = 0;
-    std::uint32_t Compression = 0, SizeImage = 0;
-    std::int32_t XPelsPerMeter = 0, YPelsPerMeter = 0;
-    std::uint32_t ClrUsed = 0, ClrImportant = 0;
-    bool MasksInHeader = false;
-    TColorMasks Masks;
-
-    bool RunLength() const { return Compression == 1 || Compression == 2; }
-    int Rows() const { return Height < 0 ? -Height : Height; }
-};
-
 constexpr std::uint32_t coreHeaderSize = 12;
 constexpr std::size_t largestHeaderRead = 124; // the fields of the largest header we know
 
+// The header's bytes, as far as we know its fields, go through the one
+// decoder; the rest of a longer header is passed over.
 TInfoHeader ReadInfoHeader(TByteReader& r) {
     std::uint8_t field[largestHeaderRead];
     r.ReadExact(field, 4);
-    TInfoHeader h;
-    h.Size = Le32(field);
-    if (h.Size == coreHeaderSize) {
-        r.ReadExact(field + 4, 8);
-        h.Core = true;
-        h.Width = Le16(field + 4);
-        h.Height = Le16(field + 6);
-        h.Planes = Le16(field + 8);
-        h.BitCount = Le16(field + 10);
-        return h;
+    const std::uint32_t size = Le32(field);
+    if (size == coreHeaderSize) {
+        r.ReadExact(field + 4, coreHeaderSize - 4);
+        return DecodeInfoHeader(field);
     }
-    if (!IsReadableHeaderSize(h.Size)) throw EInvalidGraphic();
-    if (h.Size - 4 > r.Remaining()) throw EReadError();
-    const std::size_t kept = std::min<std::size_t>(h.Size, largestHeaderRead);
+    if (!IsReadableHeaderSize(size)) throw EInvalidGraphic();
+    if (size - 4 > r.Remaining()) throw EReadError();
+    const std::size_t kept = std::min<std::size_t>(size, largestHeaderRead);
     r.ReadExact(field + 4, kept - 4);
-    r.SkipTo(r.Position() + (h.Size - kept));
-    h.Width = LeInt32(field + 4);
-    h.Height = LeInt32(field + 8);
-    h.Planes = Le16(field + 12);
-    h.BitCount = Le16(field + 14);
-    h.Compression = Le32(field + 16);
-    h.SizeImage = Le32(field + 20);
-    h.XPelsPerMeter = LeInt32(field + 24);
-    h.YPelsPerMeter = LeInt32(field + 28);
-    h.ClrUsed = Le32(field + 32);
-    h.ClrImportant = Le32(field + 36);
-    if (MasksInHeader(h.Size)) {
-        h.MasksInHeader = true;
-        h.Masks = {Le32(field + 40), Le32(field + 44), Le32(field + 48)};
-    }
-    return h;
-}
-
-TInfoHeaderFields FieldsOf(const TInfoHeader& h) {
-    return {h.Size, h.Width, h.Height, h.Planes, h.BitCount, h.Compression, h.ClrUsed};
+    r.SkipTo(r.Position() + (size - kept));
+    return DecodeInfoHeader(field);
 }
 
 void Validate(const TInfoHeader& h) {
-    if (!DescribesABitmap(FieldsOf(h))) throw EInvalidGraphic();
+    if (!DescribesABitmap(h.Fields())) throw EInvalidGraphic();
 }
 
 // Where the colour table and the pixels are, and how many entries there are.
@@ -143,8 +106,8 @@ struct TLayout {
 TLayout LayoutOf(const TInfoHeader& h, std::uint32_t dataOffset, std::uint64_t tableStart,
                  std::uint64_t fileSize) {
     TLayout layout;
-    layout.EntrySize = h.Core ? 3 : 4;
-    layout.Entries = TableEntries(FieldsOf(h));
+    layout.EntrySize = h.Core() ? 3 : 4;
+    layout.Entries = TableEntries(h.Fields());
     layout.EntriesRead = layout.Entries;
     layout.PixelStart = tableStart + std::uint64_t{layout.Entries} * layout.EntrySize;
     if (dataOffset < fileSize && dataOffset >= tableStart) {
@@ -180,7 +143,7 @@ TPixelFormat FormatOf(const TInfoHeader& h, std::vector<TRgbQuad> table) {
     format.XPelsPerMeter = h.XPelsPerMeter;
     format.YPelsPerMeter = h.YPelsPerMeter;
     format.ClrImportant = h.ClrImportant;
-    format.Os2Core = h.Core;
+    format.Os2Core = h.Core();
     format.TopDown = h.Height < 0;
     return format;
 }
@@ -266,10 +229,10 @@ TBitmap ReadBitmap(TInputStream& in, const TBmpReadLimits& limits) {
 
     TInfoHeader h = ReadInfoHeader(r);
     Validate(h);
-    if (h.Compression == 3 && !h.MasksInHeader) {
+    if (h.Compression == 3 && !MasksInHeader(h.Size)) {
         std::uint8_t masks[12];
         r.ReadExact(masks, sizeof masks);
-        h.Masks = {Le32(masks), Le32(masks + 4), Le32(masks + 8)};
+        h.Masks = DecodeMasks(masks);
     }
     if (h.Compression == 3 && !MasksHaveEveryChannel(h.Masks)) throw EInvalidGraphic();
     const TLayout layout = LayoutOf(h, dataOffset, r.Position(), r.Size());

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "image/ByteOrder.h"
+
 namespace {
 
 constexpr std::uint32_t coreHeaderSize = 12, infoHeaderSize = 40, os2SecondHeaderSize = 64,
@@ -54,4 +56,48 @@ bool MasksInHeader(std::uint32_t headerSize) {
 
 bool MasksHaveEveryChannel(const TColorMasks& masks) {
     return masks.Red != 0 && masks.Green != 0 && masks.Blue != 0;
+}
+
+bool TInfoHeader::Core() const {
+    return Size == coreHeaderSize;
+}
+
+bool TInfoHeader::RunLength() const {
+    return Compression == rle8 || Compression == rle4;
+}
+
+int TInfoHeader::Rows() const {
+    return Height < 0 ? -Height : Height;
+}
+
+TInfoHeaderFields TInfoHeader::Fields() const {
+    return {Size, Width, Height, Planes, BitCount, Compression, ClrUsed};
+}
+
+TInfoHeader DecodeInfoHeader(const std::uint8_t* bytes) {
+    TInfoHeader h;
+    h.Size = Le32(bytes);
+    if (h.Size == coreHeaderSize) {
+        h.Width = Le16(bytes + 4);
+        h.Height = Le16(bytes + 6);
+        h.Planes = Le16(bytes + 8);
+        h.BitCount = Le16(bytes + 10);
+        return h;
+    }
+    h.Width = LeInt32(bytes + 4);
+    h.Height = LeInt32(bytes + 8);
+    h.Planes = Le16(bytes + 12);
+    h.BitCount = Le16(bytes + 14);
+    h.Compression = Le32(bytes + 16);
+    h.SizeImage = Le32(bytes + 20);
+    h.XPelsPerMeter = LeInt32(bytes + 24);
+    h.YPelsPerMeter = LeInt32(bytes + 28);
+    h.ClrUsed = Le32(bytes + 32);
+    h.ClrImportant = Le32(bytes + 36);
+    if (MasksInHeader(h.Size)) h.Masks = DecodeMasks(bytes + infoHeaderSize);
+    return h;
+}
+
+TColorMasks DecodeMasks(const std::uint8_t* bytes) {
+    return {Le32(bytes), Le32(bytes + 4), Le32(bytes + 8)};
 }

@@ -18,6 +18,35 @@ struct TInfoHeaderFields {
     std::uint32_t Planes = 0, BitCount = 0, Compression = 0, ColorsUsed = 0;
 };
 
+// A header as its bytes give it. A core header's fields stop at the bit
+// count (the rest stay 0); the masks are here only where the header holds
+// them (MasksInHeader).
+struct TInfoHeader {
+    std::uint32_t Size = 0;
+    std::int32_t Width = 0, Height = 0;
+    std::uint16_t Planes = 0, BitCount = 0;
+    std::uint32_t Compression = 0, SizeImage = 0;
+    std::int32_t XPelsPerMeter = 0, YPelsPerMeter = 0;
+    std::uint32_t ClrUsed = 0, ClrImportant = 0;
+    TColorMasks Masks;
+
+    bool Core() const;
+    bool RunLength() const;
+    // Of a header that describes a bitmap: its height is never the one
+    // whose magnitude an int cannot hold.
+    int Rows() const;
+    TInfoHeaderFields Fields() const;
+};
+
+// The header that starts at bytes, which hold all 12 bytes of a core header
+// or at least the first 40 of another, and its masks where its size says
+// they are in it. The file reader and the clipboard check read a header
+// through this alone, so that both see the same fields.
+TInfoHeader DecodeInfoHeader(const std::uint8_t* bytes);
+
+// Three bit-field masks, red, green and blue, as 12 bytes hold them.
+TColorMasks DecodeMasks(const std::uint8_t* bytes);
+
 // The 12-byte core header, or a Windows information header of 40 bytes or
 // more: 40, 52, 56, 108 and 124 are the ones written, and the fields past
 // those we know are passed over. Not 64, OS/2's second header, whose fields

@@ -112,6 +112,11 @@ bool WaitWhileClipboardIsOpen(DWORD milliseconds) {
     return true;
 }
 
+bool ClipboardWasChanging(DWORD changes) {
+    const bool wasOpen = WaitWhileClipboardIsOpen(500);
+    return wasOpen || ClipboardChanges() != changes;
+}
+
 namespace {
 
 // Runs the read on a thread of its own; an owner that has not answered

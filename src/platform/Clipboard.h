@@ -41,6 +41,26 @@ DWORD ClipboardChanges();
 // milliseconds, answering, until it has closed it.
 bool WaitWhileClipboardIsOpen(DWORD milliseconds);
 
+// Whether another program was changing the clipboard since ClipboardChanges()
+// gave changes: it has the clipboard open (which is waited for, up to half a
+// second) or the clipboard changed meanwhile.
+bool ClipboardWasChanging(DWORD changes);
+
+// Wine's bridge to the X clipboard announces an X program's formats anew now
+// and then (and as it starts): a look at the clipboard or a read of it made
+// in that moment finds nothing. Makes attempt, and once more where found
+// says that its result holds nothing and another program was changing the
+// clipboard meanwhile (ClipboardWasChanging); the second result stands,
+// whatever it holds, so that a clipboard that keeps changing is not waited
+// on without end. What attempt raises goes to the caller.
+template <typename Attempt, typename Found>
+auto OnceMoreWhileClipboardChanges(Attempt attempt, Found found) {
+    const DWORD changes = ClipboardChanges();
+    auto result = attempt();
+    if (found(result) || !ClipboardWasChanging(changes)) return result;
+    return attempt();
+}
+
 // A copy of the clipboard's bitmap (CF_BITMAP, read through CF_PALETTE when
 // there is one). The clipboard's own bitmap is only read. Raises
 // EClipboardError when the clipboard cannot be opened or hands out no bitmap,

@@ -31,12 +31,24 @@ TBitmap Trimmed(TBitmap image) {
     return image;
 }
 
-TEST(TrimBlankMargins, SinglePixelBecomesTheWholePicture) {
-    TBitmap image = Filled(100, 80, white);
-    image.SetPixel(30, 20, black);
-    const TBitmap result = Trimmed(image);
-    EXPECT_EQ(SizeOf(result), (TSize{1, 1}));
-    EXPECT_EQ(result.Pixel(0, 0), black);
+// One pixel of another colour is all that is left, of a picture of rows
+// and columns and of one a single row high (which has only columns to lose).
+TEST(TrimBlankMargins, ASinglePixelBecomesTheWholePicture) {
+    struct TCase {
+        const char* Name;
+        TSize Size;
+        int X, Y;
+        ColorValue Color;
+    };
+    for (const TCase& c : {TCase{"a picture of rows and columns", {100, 80}, 30, 20, black},
+                           TCase{"a picture one pixel high", {9, 1}, 4, 0, red}}) {
+        SCOPED_TRACE(c.Name);
+        TBitmap image = Filled(c.Size.Width, c.Size.Height, white);
+        image.SetPixel(c.X, c.Y, c.Color);
+        const TBitmap result = Trimmed(image);
+        EXPECT_EQ(SizeOf(result), (TSize{1, 1}));
+        EXPECT_EQ(result.Pixel(0, 0), c.Color);
+    }
 }
 
 TEST(TrimBlankMargins, KeepsTheRectangleBetweenTheOutermostPixels) {
@@ -67,14 +79,6 @@ TEST(TrimBlankMargins, ACornerOfAnotherColourKeepsEverything) {
     const TBitmap result = Trimmed(image);
     EXPECT_EQ(SizeOf(result), (TSize{20, 10}));
     EXPECT_EQ(Colors(result), Colors(image));
-}
-
-TEST(TrimBlankMargins, OnePixelHighPictureLosesColumnsOnly) {
-    TBitmap image = Filled(9, 1, white);
-    image.SetPixel(4, 0, red);
-    const TBitmap result = Trimmed(image);
-    EXPECT_EQ(SizeOf(result), (TSize{1, 1}));
-    EXPECT_EQ(result.Pixel(0, 0), red);
 }
 
 TEST(TrimBlankMargins, AllMarginAndEmptyPicturesBecomeEmpty) {

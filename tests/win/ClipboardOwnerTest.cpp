@@ -236,6 +236,69 @@ TEST_F(ClipboardOwners, VLooksAgainAtAClipboardCaughtWhileAnotherProgramChangesI
     EXPECT_EQ(Panel(1), "5×12");
 }
 
+// A look or a read that found nothing is made once more, and once only,
+// where another program changed the clipboard meanwhile or still has it
+// open; the second one waits until that program has closed it. What found
+// something, or found nothing on a clipboard left alone, stands.
+TEST(ClipboardOnceMore, TriesAgainOnlyWhatFoundNothingWhileTheClipboardChanged) {
+    // What another program does while an attempt runs.
+    enum class TMeanwhile { Nothing, Changes, HoldsOpen };
+    struct TCase {
+        const char* Name;
+        std::vector<bool> Finds;             // what each attempt finds
+        std::vector<TMeanwhile> WhileTrying; // what happens during each
+        int Attempts;
+    };
+    using enum TMeanwhile;
+    const TCase cases[] = {
+        {"found at once, while the clipboard changed", {true}, {Changes}, 1},
+        {"nothing on a clipboard left alone", {false, true}, {Nothing}, 1},
+        {"nothing, the clipboard changed meanwhile", {false, true}, {Changes}, 2},
+        {"nothing, the clipboard still open", {false, true}, {HoldsOpen}, 2},
+        {"nothing twice, the clipboard changing all the while",
+         {false, false, true},
+         {Changes, Changes},
+         2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::thread holder;
+        int attempts = 0;
+        bool openDuringSecond = false;
+        const bool found = OnceMoreWhileClipboardChanges(
+            [&] {
+                const int at = attempts++;
+                if (at == 1) openDuringSecond = GetOpenClipboardWindow() != nullptr;
+                const TMeanwhile meanwhile =
+                    at < int(c.WhileTrying.size()) ? c.WhileTrying[at] : Nothing;
+                if (meanwhile == Changes && OpenClipboard(nullptr)) {
+                    EmptyClipboard();
+                    CloseClipboard();
+                }
+                if (meanwhile == HoldsOpen) {
+                    const TOwnedHandle opened = NewEvent();
+                    holder = std::thread([event = opened.get()] {
+                        const HWND window = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0,
+                                                          HWND_MESSAGE, nullptr, nullptr, nullptr);
+                        if (OpenClipboard(window)) {
+                            SetEvent(event);
+                            Sleep(200);
+                            CloseClipboard();
+                        }
+                        DestroyWindow(window);
+                    });
+                    EXPECT_EQ(WaitForSingleObject(opened.get(), 10000), WAIT_OBJECT_0);
+                }
+                return c.Finds[at];
+            },
+            [](bool finds) { return finds; });
+        if (holder.joinable()) holder.join();
+        EXPECT_EQ(attempts, c.Attempts);
+        EXPECT_EQ(found, c.Finds[c.Attempts - 1]);
+        EXPECT_FALSE(openDuringSecond);
+    }
+}
+
 // A large PNG is decoded while the window answers: no message sent to it
 // during V waits for more than a fraction of V.
 TEST_F(ClipboardOwners, TheWindowAnswersWhileABigPngIsDecoded) {

@@ -85,6 +85,19 @@ std::vector<std::filesystem::path> KeepFiles(const std::string& name) {
     return found;
 }
 
+// The files a save of name in folder left: all others in the folder, and
+// those in the temporary folder that were not there before it.
+std::vector<std::filesystem::path> FilesLeft(const TScratchFolder& folder, const std::string& name,
+                                             const std::vector<std::filesystem::path>& keptBefore) {
+    std::vector<std::filesystem::path> left;
+    for (const std::string& other : folder.Names())
+        if (other != name) left.push_back(folder / other);
+    for (const auto& kept : KeepFiles(name))
+        if (std::find(keptBefore.begin(), keptBefore.end(), kept) == keptBefore.end())
+            left.push_back(kept);
+    return left;
+}
+
 constexpr DWORD sharing = ERROR_SHARING_VIOLATION, denied = ERROR_ACCESS_DENIED,
                 full = ERROR_DISK_FULL, refused = ERROR_WRITE_PROTECT,
                 pathNotFound = ERROR_PATH_NOT_FOUND, networkGone = ERROR_NETNAME_DELETED,
@@ -503,12 +516,7 @@ protected:
         const auto [outcome, kind] = c.WhenLonger && newBytes.size() > oldBytes.size()
                                          ? *c.WhenLonger
                                          : std::pair{c.Outcome, c.Error};
-        std::vector<std::filesystem::path> left;
-        for (const std::string& other : folder.Names())
-            if (other != name) left.push_back(folder / other);
-        for (const auto& kept : KeepFiles(name))
-            if (std::find(keptBefore.begin(), keptBefore.end(), kept) == keptBefore.end())
-                left.push_back(kept);
+        const std::vector<std::filesystem::path> left = FilesLeft(folder, name, keptBefore);
         EXPECT_EQ(error, Expected(kind, target, left, oldBytes, newBytes));
         for (const auto& file : left)
             if (file.parent_path() != folder.Path()) std::filesystem::remove(file);
@@ -680,13 +688,7 @@ void Inspect(int run, std::exception_ptr error, const std::filesystem::path& tar
     SCOPED_TRACE(std::to_string(run) + ": " + text);
     const TBytes now = std::filesystem::exists(target) ? FileBytes(target) : TBytes();
     EXPECT_TRUE(now == oldBytes || now == newBytes || text.find("元の画像は") != std::string::npos);
-    std::vector<std::filesystem::path> left;
-    for (const std::string& other : folder.Names())
-        if (other != target.filename().string()) left.push_back(folder / other);
-    for (const auto& kept : KeepFiles(target.filename().string()))
-        if (std::find(keptBefore.begin(), keptBefore.end(), kept) == keptBefore.end())
-            left.push_back(kept);
-    for (const auto& file : left) {
+    for (const auto& file : FilesLeft(folder, target.filename().string(), keptBefore)) {
         const TBytes held = FileBytes(file);
         EXPECT_NE(text.find(PathText(file)), std::string::npos)
             << PathText(file) << " holding "
