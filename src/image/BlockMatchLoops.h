@@ -125,12 +125,18 @@ ORVANE_VECTOR_INLINE bool BlockDiffers(const std::uint8_t* b, const TPatternVect
     return Differs(BlockDifference(b, p), p);
 }
 
+// The pattern's phase at byte `at` of a span: one phase repeats every 1, 2
+// or 4 bytes.
+template <bool three> constexpr std::size_t PhaseAt(std::size_t at) {
+    return three ? at % 12 : at % 4;
+}
+
 // The bytes that differ in the vector at offset `at` of the span (searched
 // only where a block differs: the pattern is loaded at the vector's phase).
-template <class V>
+template <class V, bool three>
 ORVANE_VECTOR_INLINE typename V::Bits DifferingAt(const std::uint8_t* first, std::size_t at,
                                                   const TBlockPattern& pattern) {
-    const std::size_t phase = at % 12;
+    const std::size_t phase = PhaseAt<three>(at);
     return V::DifferingBits(V::Load(first + at), V::Load(pattern.Value.data() + phase),
                             V::Load(pattern.Mask.data() + phase));
 }
@@ -139,7 +145,7 @@ ORVANE_VECTOR_INLINE typename V::Bits DifferingAt(const std::uint8_t* first, std
 // the last, or from. to - from is at most a block. Vector by vector from the
 // end the search starts at; the last vector read ends at the other end and
 // overlaps bytes already known to match.
-template <class V, bool last>
+template <class V, bool three, bool last>
 ORVANE_VECTOR_INLINE std::size_t DifferingNear(const std::uint8_t* first, std::size_t from,
                                                std::size_t to, const TBlockPattern& pattern) {
     if (to - from < V::bytes)
@@ -149,7 +155,7 @@ ORVANE_VECTOR_INLINE std::size_t DifferingNear(const std::uint8_t* first, std::s
         const bool inside = to - from - done > V::bytes;
         const std::size_t at =
             last ? (inside ? to - V::bytes - done : from) : (inside ? from + done : to - V::bytes);
-        if (const auto d = DifferingAt<V>(first, at, pattern))
+        if (const auto d = DifferingAt<V, three>(first, at, pattern))
             return at + (last ? V::PastLastIn(d) : V::FirstIn(d));
         if (!inside) return last ? from : to;
     }
@@ -223,22 +229,22 @@ FirstBlockDiffering(const std::uint8_t* first, const std::uint8_t* b, const std:
 // past the last, or 0. Reads forwards either way, as the rows lie in memory,
 // so that the end of one row's part and the start of the next row's are read
 // as one stream: with `last`, the blocks that differ are searched from their
-// own end as they come. After the first block the blocks start on a vector's
+// own end as they come. After the first vector the blocks start on a vector's
 // boundary, with the pattern at their phase: a span starts anywhere in a row,
 // and a load that straddles two cache lines costs two.
 template <class V, bool three, bool last>
 ORVANE_VECTOR_INLINE std::size_t DifferingWith(const std::uint8_t* first, std::size_t bytes,
                                                const TBlockPattern& pattern, TReadAhead ahead) {
     constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
-    if (bytes < block) return DifferingNear<V, last>(first, 0, bytes, pattern);
+    if (bytes < block) return DifferingNear<V, three, last>(first, 0, bytes, pattern);
     auto p = LoadPattern<V, three>(pattern);
     const std::uint8_t* const lastBlock = first + (bytes - block);
     const std::uint8_t* b = first;
     if constexpr (V::bytes > 8) {
-        if (!BlockDiffers(first, p)) {
+        if (!V::Differ(V::Xor(V::Load(first), p.Value0), p.Mask0)) {
             b = reinterpret_cast<const std::uint8_t*>(
-                reinterpret_cast<std::uintptr_t>(first + block) & ~std::uintptr_t(V::bytes - 1));
-            p = LoadPattern<V, three>(pattern, std::size_t(b - first) % 12);
+                reinterpret_cast<std::uintptr_t>(first + V::bytes) & ~std::uintptr_t(V::bytes - 1));
+            p = LoadPattern<V, three>(pattern, PhaseAt<three>(std::size_t(b - first)));
         }
     }
     std::size_t past = 0;
@@ -246,74 +252,63 @@ ORVANE_VECTOR_INLINE std::size_t DifferingWith(const std::uint8_t* first, std::s
         b = FirstBlockDiffering(first, b, lastBlock, ahead, p);
         if (b > lastBlock) break;
         const std::size_t from = std::size_t(b - first);
-        const std::size_t found = DifferingNear<V, last>(first, from, from + block, pattern);
+        const std::size_t found = DifferingNear<V, three, last>(first, from, from + block, pattern);
         if constexpr (!last) return found;
         past = found;
         b += block;
     }
     if (b == first + bytes ||
-        !BlockDiffers(lastBlock, LoadPattern<V, three>(pattern, (bytes - block) % 12)))
+        !BlockDiffers(lastBlock, LoadPattern<V, three>(pattern, PhaseAt<three>(bytes - block))))
         return last ? past : bytes;
-    return DifferingNear<V, last>(first, bytes - block, bytes, pattern);
+    return DifferingNear<V, three, last>(first, bytes - block, bytes, pattern);
 }
 
-// Widens the left bound to the pixel of the first differing byte of a row's
-// part before f, if any.
 template <class V, bool three>
-ORVANE_VECTOR_INLINE void WidenLeft(const std::uint8_t* row, std::size_t pixelBytes, std::size_t& f,
-                                    const TBlockPattern& pattern, TReadAhead ahead) {
-    const std::size_t at = DifferingWith<V, three, false>(row, f, pattern, ahead);
-    if (at < f) f = at - at % pixelBytes;
-}
-
-// Widens the right bound past the pixel of the last differing byte of the
-// bytes from `from` on in a row of rowBytes.
+std::size_t FirstDifferingIn(const std::uint8_t* first, std::size_t bytes,
+                             const TBlockPattern& pattern);
 template <class V, bool three>
-ORVANE_VECTOR_INLINE void WidenRight(const std::uint8_t* row, std::size_t from,
-                                     std::size_t rowBytes, std::size_t pixelBytes, std::size_t& p,
-                                     const TBlockPattern& pattern, TReadAhead ahead) {
-    const std::size_t end =
-        DifferingWith<V, three, true>(row + from, rowBytes - from, pattern, ahead);
-    if (end) p = (from + end + pixelBytes - 1) / pixelBytes * pixelBytes;
-}
+std::size_t PastLastDifferingIn(const std::uint8_t* first, std::size_t bytes,
+                                const TBlockPattern& pattern);
 
 // The content's columns over a band of rows: the bytes before `first` and
 // from `past` on match in every row so far; each row's part before `first`
 // and from `past` on is read, and the bounds widen to whole pixels around
-// what differs there. The pattern's vectors stay loaded for the band, and
-// no row costs a call. Where rows follow each other without padding, a row's
+// what differs there. Where rows follow each other without padding, a row's
 // right part and the next row's left part lie side by side in memory and
-// are read as one span, the pattern going on across the rows' ends as a row
-// holds whole pixels: half as many searches, each twice as long, which
-// counts where the parts are short and the cache holds them. Only where that
-// span differs are its two parts told apart.
+// are read as one search, the pattern going on across the rows' ends as a
+// row holds whole pixels: half as many searches, which counts where the
+// parts are short and the cache holds them. Only where that span differs are
+// its two parts told apart, by calls to the entry points (rare, and so not
+// built into this loop once more).
 template <class V, bool three>
 void WidenContentIn(const std::uint8_t* row, std::size_t stride, std::size_t rows,
                     std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
                     std::size_t& past, const TBlockPattern& pattern) {
     std::size_t f = first, p = past;
-    const auto ahead = [&](std::size_t r) {
-        return RowsOn(r, rows, stride, f + (rowBytes - p), pattern.ReadAhead);
+    const auto widenLeft = [&](std::size_t at) {
+        if (at < f) f = at - at % pixelBytes;
+    };
+    const auto widenRight = [&](std::size_t from, std::size_t end) {
+        if (end) p = (from + end + pixelBytes - 1) / pixelBytes * pixelBytes;
     };
     const bool joined = stride == rowBytes;
-    if (joined && rows) WidenLeft<V, three>(row, pixelBytes, f, pattern, ahead(0));
+    if (joined && rows) widenLeft(FirstDifferingIn<V, three>(row, f, pattern));
     for (std::size_t r = 0; r < rows; ++r, row += stride) {
-        if (!joined) {
-            WidenLeft<V, three>(row, pixelBytes, f, pattern, ahead(r));
-            WidenRight<V, three>(row, p, rowBytes, pixelBytes, p, pattern, ahead(r));
-            continue;
-        }
+        const TReadAhead ahead = RowsOn(r, rows, stride, f + (rowBytes - p), pattern.ReadAhead);
         const std::size_t right = rowBytes - p, next = r + 1 < rows ? f : 0;
+        const std::size_t bytes = joined ? right + next : f;
         const std::size_t at =
-            DifferingWith<V, three, false>(row + p, right + next, pattern, ahead(r));
-        if (at == right + next) continue;
-        if (at >= right) {
-            f = (at - right) - (at - right) % pixelBytes;
-            continue;
+            DifferingWith<V, three, false>(joined ? row + p : row, bytes, pattern, ahead);
+        if (!joined) {
+            widenLeft(at);
+            widenRight(p, DifferingWith<V, three, true>(row + p, right, pattern, ahead));
+        } else if (at >= right && at < bytes) {
+            widenLeft(at - right);
+        } else if (at < right) {
+            const std::size_t from = p + at - at % pixelBytes;
+            widenRight(from, PastLastDifferingIn<V, three>(row + from, rowBytes - from, pattern));
+            if (next) widenLeft(FirstDifferingIn<V, three>(row + stride, f, pattern));
         }
-        WidenRight<V, three>(row, p + at - at % pixelBytes, rowBytes, pixelBytes, p, pattern,
-                             ahead(r));
-        if (next) WidenLeft<V, three>(row + stride, pixelBytes, f, pattern, ahead(r + 1));
     }
     first = f;
     past = p;
