@@ -45,8 +45,7 @@ std::size_t SpansDifferingByWords(const std::vector<TByteSpan>& spans, std::uint
 // a leaf that keeps its vectors in registers (the 32-bit Windows stack is
 // aligned to 4 bytes only). It reads stepBytes a step and gathers what
 // differs, tested once every 4 KiB without a branch: every byte is read,
-// whatever it holds. What is left after the last whole step is read as the
-// step that ends at the span's end.
+// whatever it holds (the tail of a span: see SpansDifferingIn).
 // Inlined only into functions with the vectors' target, so no vector crosses
 // a call whose convention the warning is about.
 #if defined(__GNUC__) && !defined(__clang__)

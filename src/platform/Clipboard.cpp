@@ -105,12 +105,18 @@ DWORD ClipboardChanges() {
     return GetClipboardSequenceNumber();
 }
 
+namespace {
+
+// Whether another thread has the clipboard open now; if so, waits up to the
+// milliseconds, answering, until it has closed it.
 bool WaitWhileClipboardIsOpen(DWORD milliseconds) {
     if (!GetOpenClipboardWindow()) return false;
     const ULONGLONG start = GetTickCount64();
     while (GetOpenClipboardWindow() && GetTickCount64() - start < milliseconds) PauseAnswering(10);
     return true;
 }
+
+} // namespace
 
 bool ClipboardWasChanging(DWORD changes) {
     const bool wasOpen = WaitWhileClipboardIsOpen(500);

@@ -37,10 +37,6 @@ bool ClipboardIsFromX();
 // Counts every change of the clipboard (GetClipboardSequenceNumber).
 DWORD ClipboardChanges();
 
-// Whether another thread has the clipboard open now; if so, waits up to the
-// milliseconds, answering, until it has closed it.
-bool WaitWhileClipboardIsOpen(DWORD milliseconds);
-
 // Whether another program was changing the clipboard since ClipboardChanges()
 // gave changes: it has the clipboard open (which is waited for, up to half a
 // second) or the clipboard changed meanwhile.
