@@ -51,12 +51,10 @@ struct TSpanSearch {
     void (*WidenContent)(const std::uint8_t* row, std::size_t stride, std::size_t rows,
                          std::size_t rowBytes, std::size_t pixelBytes, std::size_t& first,
                          std::size_t& past, const TBlockPattern& pattern);
-    // Of `rows` rows of rowBytes from `row`, `stride` apart: with `first`,
-    // the first row with a byte that does not match, or `rows`; without, one
-    // past the last such row, or 0 (every row is read, forwards).
+    // Of `rows` rows of rowBytes from `row`, `stride` apart: the first row
+    // with a byte that does not match, or `rows`.
     std::size_t (*RowWithDifference)(const std::uint8_t* row, std::size_t stride, std::size_t rows,
-                                     std::size_t rowBytes, bool first,
-                                     const TBlockPattern& pattern);
+                                     std::size_t rowBytes, const TBlockPattern& pattern);
 };
 
 // A path's searches for patterns of one phase and of three.

@@ -314,34 +314,27 @@ void WidenContentIn(const std::uint8_t* row, std::size_t stride, std::size_t row
     past = p;
 }
 
-// Of `rows` rows of rowBytes, `stride` apart: one past the last row that has
-// a differing byte (reading every row forwards), or 0; or, with `first`, the
-// first such row, or `rows`. A row is read up to its first differing byte.
-// Rows without padding between them are searched as one span from each row
-// on, so that the search reads, and asks for bytes ahead, across their ends:
-// the pattern goes on there, as a row holds whole pixels (at 24 bits without
-// padding, a multiple of 4 of them).
+// Of `rows` rows of rowBytes, `stride` apart: the first row that has a
+// differing byte, or `rows`. A row is read up to its first differing byte.
+// Rows without padding between them are searched as one span, so that the
+// search reads, and asks for bytes ahead, across their ends: the pattern
+// goes on there, as a row holds whole pixels (at 24 bits without padding, a
+// multiple of 4 of them).
 template <class V, bool three>
 std::size_t RowWithDifferenceIn(const std::uint8_t* row, std::size_t stride, std::size_t rows,
-                                std::size_t rowBytes, bool first, const TBlockPattern& pattern) {
-    const bool joined = stride == rowBytes && (!three || rowBytes % 12 == 0);
-    std::size_t found = first ? rows : 0;
-    for (std::size_t r = 0; r < rows;) {
-        const std::size_t bytes = joined ? (rows - r) * rowBytes : rowBytes;
-        const TReadAhead ahead = joined ? WithinSpan(bytes, pattern.ReadAhead)
-                                        : RowsOn(r, rows, stride, rowBytes, pattern.ReadAhead);
-        const std::size_t at =
-            DifferingWith<V, three, false>(row + r * stride, bytes, pattern, ahead);
-        if (at == bytes) {
-            if (joined) break;
-            ++r;
-            continue;
-        }
-        const std::size_t differing = r + at / rowBytes;
-        if (first) return differing;
-        found = r = differing + 1;
+                                std::size_t rowBytes, const TBlockPattern& pattern) {
+    if (stride == rowBytes && (!three || rowBytes % 12 == 0)) {
+        const std::size_t bytes = rows * rowBytes;
+        return DifferingWith<V, three, false>(row, bytes, pattern,
+                                              WithinSpan(bytes, pattern.ReadAhead)) /
+               rowBytes;
     }
-    return found;
+    for (std::size_t r = 0; r < rows; ++r, row += stride)
+        if (DifferingWith<V, three, false>(row, rowBytes, pattern,
+                                           RowsOn(r, rows, stride, rowBytes, pattern.ReadAhead)) <
+            rowBytes)
+            return r;
+    return rows;
 }
 
 // The entry points, built for the region's target.

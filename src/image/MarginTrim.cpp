@@ -24,19 +24,39 @@ template <class Visit> void ForEachBand(const TBitmap& work, int from, int to, V
 // than the margin is read.
 constexpr std::size_t bottomRunBytes = std::size_t{1} << 20;
 
-// The last row that is not blank, or -1.
+// The first row in [from, to) that is not blank, or `to`.
+int FirstRowNotBlank(const TBitmap& work, const TReferenceMatch& match, int from, int to) {
+    int found = to;
+    ForEachBand(work, from, to, [&](int y, const std::uint8_t* row, int rows) {
+        if (found < to) return;
+        const int r = match.FirstRowDiffering(row, work.Stride(), rows, work.Width());
+        if (r < rows) found = y + r;
+    });
+    return found;
+}
+
+// The last row that is not blank, or -1. Within the run of rows that holds
+// it, the rows after the first one with content are halved, the lower half
+// searched first: a search that meets a row with content stops there, so
+// that only a few content rows are read in part (a row read up to its first
+// difference is read again for the content's columns), and no blank row is
+// read twice.
 int LastRowNotBlank(const TBitmap& work, const TReferenceMatch& match) {
     const std::size_t rowBytes = std::max<std::size_t>(1, work.Stride());
     const int runRows = int(std::max<std::size_t>(1, bottomRunBytes / rowBytes));
-    const int width = work.Width();
     for (int end = work.Height(); end > 0; end -= runRows) {
-        int last = -1;
-        ForEachBand(work, std::max(0, end - runRows), end,
-                    [&](int y, const std::uint8_t* row, int rows) {
-                        const int r = match.LastRowDiffering(row, work.Stride(), rows, width);
-                        if (r >= 0) last = y + r;
-                    });
-        if (last >= 0) return last;
+        int last = FirstRowNotBlank(work, match, std::max(0, end - runRows), end);
+        if (last == end) continue;
+        // Row `last` has content, and none from `past` on has.
+        for (int past = end; past - last > 1;) {
+            const int half = last + (past - last) / 2;
+            const int found = FirstRowNotBlank(work, match, half, past);
+            if (found < past)
+                last = found;
+            else
+                past = half;
+        }
+        return last;
     }
     return -1;
 }
@@ -57,12 +77,7 @@ void TrimBlankMargins(TBitmap& work) {
         return;
     }
     const int width = work.Width();
-    int top = -1; // found at bottom at the latest
-    ForEachBand(work, 0, bottom + 1, [&](int y, const std::uint8_t* row, int rows) {
-        if (top >= 0) return;
-        const int r = match.FirstRowDiffering(row, work.Stride(), rows, width);
-        if (r < rows) top = y + r;
-    });
+    const int top = FirstRowNotBlank(work, match, 0, bottom + 1);
     int left = width, right = -1;
     ForEachBand(work, top, bottom + 1, [&](int, const std::uint8_t* row, int rows) {
         match.WidenContent(row, work.Stride(), rows, width, left, right);

@@ -125,24 +125,11 @@ int TReferenceMatch::FirstRowDiffering(const std::uint8_t* row, std::size_t stri
                                        int width) const {
     if (FByPattern && !FNoneMatch && FBitCount >= 8)
         return int(FSearch.RowWithDifference(row, stride, std::size_t(rows),
-                                             std::size_t(width) * std::size_t(FBitCount / 8), true,
+                                             std::size_t(width) * std::size_t(FBitCount / 8),
                                              FPattern));
     for (int r = 0; r < rows; ++r, row += stride)
         if (FirstDiffering(row, 0, width) < width) return r;
     return rows;
-}
-
-int TReferenceMatch::LastRowDiffering(const std::uint8_t* row, std::size_t stride, int rows,
-                                      int width) const {
-    if (FByPattern && !FNoneMatch && FBitCount >= 8)
-        return int(FSearch.RowWithDifference(row, stride, std::size_t(rows),
-                                             std::size_t(width) * std::size_t(FBitCount / 8), false,
-                                             FPattern)) -
-               1;
-    int last = -1;
-    for (int r = 0; r < rows; ++r, row += stride)
-        if (FirstDiffering(row, 0, width) < width) last = r;
-    return last;
 }
 
 // Pixel by pixel, whole bytes at a time where they all match.

@@ -32,8 +32,6 @@ public:
     // Of `rows` rows of `width` pixels, `stride` apart: the first that has a
     // pixel of another colour, or `rows`.
     int FirstRowDiffering(const std::uint8_t* row, std::size_t stride, int rows, int width) const;
-    // The last such row, or -1; reads every row.
-    int LastRowDiffering(const std::uint8_t* row, std::size_t stride, int rows, int width) const;
 
 private:
     bool Matches(const std::uint8_t* row, int x) const;
