@@ -34,8 +34,12 @@ TReferenceMatch::TReferenceMatch(const TPixelFormat& format, ColorValue referenc
     FSearch = SpanSearchFor(ActiveVectorPath(), FBitCount == 24 ? 3 : 1);
     FPattern.ReadAhead = ActiveReadAhead();
     if (!FByPattern) return;
+    // The first 12 bytes hold whole pixels at every bit count; the rest of
+    // the pattern repeats them (bit by bit all of it took 1 % of a trim of
+    // a picture the cache holds).
     const int bits = FBitCount;
-    for (int bit = 0; bit < int(FPattern.Value.size()) * 8; bit += bits) {
+    constexpr int period = 12;
+    for (int bit = 0; bit < period * 8; bit += bits) {
         for (int b = 0; b < bits; ++b) {
             // Pixels fill bytes from the top bit down below 8 bits per pixel,
             // from the low byte up at 8 and more.
@@ -44,6 +48,10 @@ TReferenceMatch::TReferenceMatch(const TPixelFormat& format, ColorValue referenc
             if ((FReferenceRaw >> b) & 1) FPattern.Value[byte] |= std::uint8_t(1u << shift);
             if ((FSignificant >> b) & 1) FPattern.Mask[byte] |= std::uint8_t(1u << shift);
         }
+    }
+    for (std::size_t k = period; k < FPattern.Value.size(); ++k) {
+        FPattern.Value[k] = FPattern.Value[k - period];
+        FPattern.Mask[k] = FPattern.Mask[k - period];
     }
 }
 
