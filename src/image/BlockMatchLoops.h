@@ -323,17 +323,15 @@ void WidenContentIn(const std::uint8_t* row, std::size_t stride, std::size_t row
 template <class V, bool three>
 std::size_t RowWithDifferenceIn(const std::uint8_t* row, std::size_t stride, std::size_t rows,
                                 std::size_t rowBytes, const TBlockPattern& pattern) {
-    if (stride == rowBytes && (!three || rowBytes % 12 == 0)) {
-        const std::size_t bytes = rows * rowBytes;
-        return DifferingWith<V, three, false>(row, bytes, pattern,
-                                              WithinSpan(bytes, pattern.ReadAhead)) /
-               rowBytes;
+    const bool joined = stride == rowBytes && (!three || rowBytes % 12 == 0);
+    const std::size_t bytes = joined ? rows * rowBytes : rowBytes, spans = joined ? 1 : rows;
+    for (std::size_t r = 0; r < spans; ++r) {
+        const TReadAhead ahead = joined ? WithinSpan(bytes, pattern.ReadAhead)
+                                        : RowsOn(r, rows, stride, rowBytes, pattern.ReadAhead);
+        const std::size_t at =
+            DifferingWith<V, three, false>(row + r * stride, bytes, pattern, ahead);
+        if (at < bytes) return r + at / rowBytes;
     }
-    for (std::size_t r = 0; r < rows; ++r, row += stride)
-        if (DifferingWith<V, three, false>(row, rowBytes, pattern,
-                                           RowsOn(r, rows, stride, rowBytes, pattern.ReadAhead)) <
-            rowBytes)
-            return r;
     return rows;
 }
 
