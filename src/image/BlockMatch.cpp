@@ -25,7 +25,8 @@ struct TWords : TBitwise<std::uint64_t> {
 };
 
 bool ByteDiffers(const std::uint8_t* first, std::size_t k, const TBlockPattern& pattern) {
-    return ((first[k] ^ pattern.Value[k % 12]) & pattern.Mask[k % 12]) != 0;
+    return ((first[k] ^ pattern.Value[k % TBlockPattern::Period]) &
+            pattern.Mask[k % TBlockPattern::Period]) != 0;
 }
 
 } // namespace

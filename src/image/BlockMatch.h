@@ -13,12 +13,13 @@
 
 #include "image/VectorPath.h"
 
-// Byte k of a span matches where (byte ^ Value[k % 12]) & Mask[k % 12] is 0:
-// the pattern repeats every 12 bytes, which hold whole pixels of every bit
+// Byte k of a span matches where (byte ^ Value[k % Period]) & Mask[k % Period]
+// is 0: the pattern repeats every 12 bytes, which hold whole pixels of every bit
 // count. The arrays are longer so that a vector can be read from any of the
 // 12 phases. Its phases: 3 where the pattern repeats only every three
 // vectors (24-bit pixels), 1 where every vector holds the same.
 struct TBlockPattern {
+    static constexpr std::size_t Period = 12;
     std::array<std::uint8_t, 96> Value{};
     std::array<std::uint8_t, 96> Mask{};
     // Whether the searches ask for bytes ReadAheadBytes ahead (see below).

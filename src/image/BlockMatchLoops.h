@@ -78,7 +78,8 @@ ORVANE_VECTOR_INLINE TPatternVectors<V, three> LoadPattern(const TBlockPattern& 
                                                            std::size_t phase = 0) {
     const std::uint8_t* value = pattern.Value.data() + phase;
     const std::uint8_t* mask = pattern.Mask.data() + phase;
-    constexpr std::size_t phase1 = V::bytes % 12, phase2 = 2 * V::bytes % 12;
+    constexpr std::size_t period = TBlockPattern::Period;
+    constexpr std::size_t phase1 = V::bytes % period, phase2 = 2 * V::bytes % period;
     return {V::Load(value), V::Load(value + phase1), V::Load(value + phase2),
             V::Load(mask),  V::Load(mask + phase1),  V::Load(mask + phase2)};
 }
@@ -128,7 +129,7 @@ ORVANE_VECTOR_INLINE bool BlockDiffers(const std::uint8_t* b, const TPatternVect
 // The pattern's phase at byte `at` of a span: one phase repeats every 1, 2
 // or 4 bytes.
 template <bool three> constexpr std::size_t PhaseAt(std::size_t at) {
-    return three ? at % 12 : at % 4;
+    return three ? at % TBlockPattern::Period : at % 4;
 }
 
 // The bytes that differ in the vector at offset `at` of the span (searched
@@ -323,7 +324,7 @@ void WidenContentIn(const std::uint8_t* row, std::size_t stride, std::size_t row
 template <class V, bool three>
 std::size_t RowWithDifferenceIn(const std::uint8_t* row, std::size_t stride, std::size_t rows,
                                 std::size_t rowBytes, const TBlockPattern& pattern) {
-    const bool joined = stride == rowBytes && (!three || rowBytes % 12 == 0);
+    const bool joined = stride == rowBytes && (!three || rowBytes % TBlockPattern::Period == 0);
     const std::size_t bytes = joined ? rows * rowBytes : rowBytes, spans = joined ? 1 : rows;
     for (std::size_t r = 0; r < spans; ++r) {
         const TReadAhead ahead = joined ? WithinSpan(bytes, pattern.ReadAhead)

@@ -135,7 +135,7 @@ void CheckPixelBytes(std::uint64_t bytes, const TBmpReadLimits& limits) {
 TPixelFormat FormatOf(const TInfoHeader& h, std::vector<TRgbQuad> table) {
     TPixelFormat format;
     format.BitCount = h.BitCount;
-    if (h.Compression == 3) {
+    if (h.BitFields()) {
         format.Compression = TCompression::BitFields;
         format.Masks = h.Masks;
     }
@@ -229,12 +229,12 @@ TBitmap ReadBitmap(TInputStream& in, const TBmpReadLimits& limits) {
 
     TInfoHeader h = ReadInfoHeader(r);
     Validate(h);
-    if (h.Compression == 3 && !MasksInHeader(h.Size)) {
+    if (h.MasksAfter()) {
         std::uint8_t masks[12];
         r.ReadExact(masks, sizeof masks);
         h.Masks = DecodeMasks(masks);
     }
-    if (h.Compression == 3 && !MasksHaveEveryChannel(h.Masks)) throw EInvalidGraphic();
+    if (h.BitFields() && !MasksHaveEveryChannel(h.Masks)) throw EInvalidGraphic();
     const TLayout layout = LayoutOf(h, dataOffset, r.Position(), r.Size());
     std::vector<TRgbQuad> table = ReadColorTable(r, layout);
     if (h.RunLength()) return ReadRunLength(r, h, table, layout.PixelStart, limits);

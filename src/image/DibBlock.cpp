@@ -7,7 +7,6 @@
 namespace {
 
 constexpr std::uint32_t v5Header = 124;
-constexpr std::uint32_t bitFields = 3;
 constexpr std::uint32_t profileLinked = 0x4C494E4B, profileEmbedded = 0x4D424544; // 'LINK', 'MBED'
 
 bool ProfileFits(const std::uint8_t* bytes, std::size_t size) {
@@ -25,9 +24,9 @@ bool DibFitsItsBlock(const std::uint8_t* bytes, std::size_t size) {
     const TInfoHeader h = DecodeInfoHeader(bytes);
     if (!DescribesABitmap(h.Fields())) return false;
 
-    const bool masksAfter = h.Compression == bitFields && !MasksInHeader(headerSize);
+    const bool masksAfter = h.MasksAfter();
     if (masksAfter && size < std::uint64_t{headerSize} + 12) return false;
-    if (h.Compression == bitFields &&
+    if (h.BitFields() &&
         !MasksHaveEveryChannel(masksAfter ? DecodeMasks(bytes + headerSize) : h.Masks))
         return false;
     const std::uint64_t entrySize = h.Core() ? 3 : 4;

@@ -66,6 +66,14 @@ bool TInfoHeader::RunLength() const {
     return Compression == rle8 || Compression == rle4;
 }
 
+bool TInfoHeader::BitFields() const {
+    return Compression == bitFields;
+}
+
+bool TInfoHeader::MasksAfter() const {
+    return BitFields() && !MasksInHeader(Size);
+}
+
 int TInfoHeader::Rows() const {
     return Height < 0 ? -Height : Height;
 }

@@ -32,6 +32,10 @@ struct TInfoHeader {
 
     bool Core() const;
     bool RunLength() const;
+    bool BitFields() const;
+    // Bit fields whose three masks follow the header (it is too short to
+    // hold them).
+    bool MasksAfter() const;
     // Of a header that describes a bitmap: its height is never the one
     // whose magnitude an int cannot hold.
     int Rows() const;

@@ -34,12 +34,12 @@ TReferenceMatch::TReferenceMatch(const TPixelFormat& format, ColorValue referenc
     FSearch = SpanSearchFor(ActiveVectorPath(), FBitCount == 24 ? 3 : 1);
     FPattern.ReadAhead = ActiveReadAhead();
     if (!FByPattern) return;
-    // The first 12 bytes hold whole pixels at every bit count; the rest of
-    // the pattern repeats them (bit by bit all of it took 1 % of a trim of
-    // a picture the cache holds).
+    // One period holds whole pixels at every bit count; the rest of the
+    // pattern repeats it (bit by bit all of it took 1 % of a trim of a
+    // picture the cache holds).
     const int bits = FBitCount;
-    constexpr int period = 12;
-    for (int bit = 0; bit < period * 8; bit += bits) {
+    constexpr std::size_t period = TBlockPattern::Period;
+    for (int bit = 0; bit < int(period) * 8; bit += bits) {
         for (int b = 0; b < bits; ++b) {
             // Pixels fill bytes from the top bit down below 8 bits per pixel,
             // from the low byte up at 8 and more.
