@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "image/VectorPath.h"
 
@@ -67,15 +66,23 @@ __attribute__((always_inline)) inline void StepDifference(const std::uint8_t* q,
                   (Xored(q + k + 2 * w, v) | Xored(q + k + 3 * w, v));
 }
 
-// Whether any bit is set, from the vector's words in registers.
+// Whether any bit is set, ORing the vector's halves within the vector
+// registers: gathering its 64-bit words went through the stack in the 32-bit
+// build.
 template <class Vector> __attribute__((always_inline)) inline bool Any(const Vector& differ) {
-    using TWords16 = std::uint64_t __attribute__((vector_size(16)));
-    using TWords32 = std::uint64_t __attribute__((vector_size(32)));
-    using TWords = std::conditional_t<sizeof(Vector) == 16, TWords16, TWords32>;
-    const auto words = reinterpret_cast<TWords>(differ);
-    std::uint64_t any = 0;
-    for (std::size_t k = 0; k < sizeof(Vector) / 8; ++k) any |= words[k];
-    return any != 0;
+    using TWords4 = std::uint32_t __attribute__((vector_size(16)));
+    using TWords8 = std::uint32_t __attribute__((vector_size(32)));
+    TWords4 four;
+    if constexpr (sizeof(Vector) == 32) {
+        const auto eight = reinterpret_cast<TWords8>(differ);
+        four = __builtin_shufflevector(eight, eight, 0, 1, 2, 3) |
+               __builtin_shufflevector(eight, eight, 4, 5, 6, 7);
+    } else {
+        four = reinterpret_cast<TWords4>(differ);
+    }
+    const TWords4 two = four | __builtin_shufflevector(four, four, 2, 3, 2, 3);
+    const TWords4 one = two | __builtin_shufflevector(two, two, 1, 1, 1, 1);
+    return one[0] != 0;
 }
 
 // The spans one after the other in one function, as the vectors stay in
