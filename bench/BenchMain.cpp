@@ -93,12 +93,19 @@ public:
 
     int Missed() const { return FMissed; }
 
+    // From the medians of the two benchmarks.
     void Ratio(const std::string& name, const std::string& yardstick, TTarget target) {
         const double a = R.Seconds(name), b = R.Seconds(yardstick);
         if (a == 0 || b == 0) return;
-        std::fprintf(Out, "%-18s / %-18s = %8.3f   (target %s %g)%s\n", name.c_str(),
-                     yardstick.c_str(), a / b, target.AtMost ? "<=" : ">=", target.Value,
-                     Mark(target.Holds(a / b)));
+        Line(name, yardstick, a / b, target, "");
+    }
+
+    // From the counter of a benchmark that measured the two in turns.
+    void Paired(const std::string& name, const std::string& yardstick, const std::string& pair,
+                const std::string& counter, TTarget target) {
+        const auto c = R.Counters.find(pair);
+        if (c == R.Counters.end() || !c->second.count(counter)) return;
+        Line(name, yardstick, c->second.at(counter), target, ", paired");
     }
 
     // A trim allocates no more than it keeps, and a part small enough to be
@@ -140,6 +147,13 @@ public:
     }
 
 private:
+    void Line(const std::string& name, const std::string& yardstick, double ratio, TTarget target,
+              const char* how) {
+        std::fprintf(Out, "%-18s / %-18s = %8.3f   (target %s %g%s)%s\n", name.c_str(),
+                     yardstick.c_str(), ratio, target.AtMost ? "<=" : ">=", target.Value, how,
+                     Mark(target.Holds(ratio)));
+    }
+
     const char* Mark(bool holds) {
         if (holds) return "";
         ++FMissed;
@@ -241,10 +255,20 @@ int main(int argc, char** argv) {
     // and our own floor no slower than that. The 32-bit build has no such
     // reader, so there the trims are held to our floor, which must not be
     // slower than the trim it bounds.
+    // Where Paired/X ran, its ratios of the trim and floors measured in turns
+    // hold them to account; else the medians of their own benchmarks.
     for (const std::string& picture : TrimPictureNames()) {
         const std::string trim = "Trim/" + picture, floor = "Floor/" + picture;
-        const std::string libc = "Floor/Libc/" + picture;
-        if (reporter.Seconds(libc) != 0) {
+        const std::string libc = "Floor/Libc/" + picture, pair = "Paired/" + picture;
+        if (reporter.Counters.count(pair)) {
+            if (reporter.Counters.at(pair).count("trim_per_libc")) {
+                lines.Paired(trim, libc, pair, "trim_per_libc", AtMost(1.05));
+                lines.Paired(floor, libc, pair, "floor_per_libc", AtMost(1.0));
+            } else {
+                lines.Paired(trim, floor, pair, "trim_per_floor", AtMost(1.05));
+                lines.Paired(floor, trim, pair, "floor_per_trim", AtMost(1.0));
+            }
+        } else if (reporter.Seconds(libc) != 0) {
             lines.Ratio(trim, libc, AtMost(1.05));
             lines.Ratio(floor, libc, AtMost(1.0));
         } else {

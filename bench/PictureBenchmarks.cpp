@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -155,19 +157,101 @@ std::uint8_t AbsentByte(const std::vector<TByteSpan>& spans) {
     return std::uint8_t(absent - present.begin());
 }
 
+// How many spans memchr finds the byte in.
+std::size_t MemchrFinds(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
+    std::size_t found = 0;
+    for (const TByteSpan& span : spans)
+        found += std::memchr(span.First, byte, span.Bytes) != nullptr;
+    return found;
+}
+
 // The floor that nobody here wrote: the C library's memchr over the same
 // spans, for a byte they do not hold.
 void ReadFloorLibc(benchmark::State& state, const TTrimPicture& p) {
     const std::vector<TByteSpan> spans = MarginSpans(p);
     const std::uint8_t absent = AbsentByte(spans);
-    for (auto _ : state) {
-        std::size_t found = 0;
-        for (const TByteSpan& span : spans)
-            found += std::memchr(span.First, absent, span.Bytes) != nullptr;
-        benchmark::DoNotOptimize(found);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(MemchrFinds(spans, absent));
 }
 #endif
+
+// The trim and its floors in turns, a block of calls of each in every pass,
+// and their ratios those of each pass: a slow spell of a shared machine
+// (another guest's memory traffic) outlasts a pass and falls on both figures
+// of a ratio, where separate runs of each catch it on one. Before its block
+// each is called once untimed, so that the cache holds what a run of its own
+// would leave, not what the one before it read.
+struct TContender {
+    std::function<void()> Call;
+    int Calls = 1; // in a block of about 2 ms, in which reading the clock is lost
+    std::vector<double> Seconds = {}; // a call's time in each pass
+};
+
+double SecondsPerCall(const TContender& c) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < c.Calls; ++i) c.Call();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count() / c.Calls;
+}
+
+void RunPasses(std::vector<TContender>& contenders, double seconds, int minimumPasses) {
+    for (TContender& c : contenders) {
+        c.Call();
+        c.Calls = std::clamp(int(0.002 / std::max(SecondsPerCall(c), 1e-7)) + 1, 1, 1000);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t pass = 0;; ++pass) {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (elapsed.count() >= seconds && pass >= std::size_t(minimumPasses)) break;
+        for (std::size_t k = 0; k < contenders.size(); ++k) {
+            TContender& c = contenders[(pass + k) % contenders.size()];
+            c.Call();
+            c.Seconds.push_back(SecondsPerCall(c));
+        }
+    }
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The median over the passes of a's time over b's in the same pass.
+double MedianRatio(const TContender& a, const TContender& b) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.Seconds.size(); ++i)
+        ratios.push_back(a.Seconds[i] / b.Seconds[i]);
+    return Median(ratios);
+}
+
+// Paired/X: the trim of X, its floor and (with glibc) memchr over its spans,
+// for 3 s and at least 31 passes; the ratios of the targets are counters.
+void PairedScans(benchmark::State& state, const TTrimPicture& p) {
+    const std::vector<TByteSpan> spans = MarginSpans(p);
+    const std::uint8_t margin = p.Picture.ScanLine(0)[0];
+    std::vector<TContender> c;
+    c.push_back({[&p] {
+        TBitmap work = p.Picture;
+        TrimBlankMargins(work);
+        benchmark::DoNotOptimize(work.Height());
+    }});
+    c.push_back({[&spans, margin] { benchmark::DoNotOptimize(ChunksDiffering(spans, margin)); }});
+#ifdef __GLIBC__
+    const std::uint8_t absent = AbsentByte(spans);
+    c.push_back({[&spans, absent] { benchmark::DoNotOptimize(MemchrFinds(spans, absent)); }});
+#endif
+    for (auto _ : state) RunPasses(c, 3.0, 31);
+    state.counters["passes"] = double(c[0].Seconds.size());
+    state.counters["trim_ms"] = Median(c[0].Seconds) * 1e3;
+    state.counters["floor_ms"] = Median(c[1].Seconds) * 1e3;
+    state.counters["trim_per_floor"] = MedianRatio(c[0], c[1]);
+    state.counters["floor_per_trim"] = MedianRatio(c[1], c[0]);
+    if (c.size() > 2) {
+        state.counters["libc_ms"] = Median(c[2].Seconds) * 1e3;
+        state.counters["trim_per_libc"] = MedianRatio(c[0], c[2]);
+        state.counters["floor_per_libc"] = MedianRatio(c[1], c[2]);
+    }
+    state.SetLabel(ReadFloorVectors());
+}
 
 void TrimLiteralSmall(benchmark::State& state) {
     const auto small = std::find_if(std::begin(trimPictures), std::end(trimPictures),
@@ -246,6 +330,11 @@ void RegisterPictureBenchmarks() {
              [picture](benchmark::State& state) { ReadFloor(state, picture()); });
         scan(std::string("Trim/") + name,
              [picture](benchmark::State& state) { TrimPicture(state, picture()); });
+        benchmark::RegisterBenchmark(
+            (std::string("Paired/") + name).c_str(),
+            [picture](benchmark::State& state) { PairedScans(state, picture()); })
+            ->Unit(ms)
+            ->Iterations(1);
     }
     benchmark::RegisterBenchmark("TrimLiteral/Small", TrimLiteralSmall)->Unit(ms);
     canvas("Centre/Canvas", CentreCanvas);
