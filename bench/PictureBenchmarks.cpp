@@ -27,14 +27,16 @@ namespace {
 
 constexpr int bigWidth = 8000, bigHeight = 6000;
 
-// White all over, with random content inside margins of the given width.
-TBitmap NoiseInWhiteMargins(const TPixelFormat& format, int width, int height, int margin) {
+// One colour all over, white unless named, with random content inside
+// margins of the given width.
+TBitmap NoiseInMargins(const TPixelFormat& format, int width, int height, int margin,
+                       ColorValue colour = clWhite) {
     TBitmap picture(format, width, height);
-    const std::uint32_t white = TPixelCodec(format).RawOf(clWhite);
+    const std::uint32_t margins = TPixelCodec(format).RawOf(colour);
     std::mt19937 random(1);
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = picture.MutableScanLine(y);
-        FillRawPixels(row, 0, width, format.BitCount, white);
+        FillRawPixels(row, 0, width, format.BitCount, margins);
         if (y < margin || y >= height - margin) continue;
         for (int x = margin; x < width - margin; ++x)
             WriteRawPixel(row, x, format.BitCount, random() & 0x00FFFFFF);
@@ -73,14 +75,15 @@ struct TTrimPicture {
     int Left, Top, Width, Height;
 };
 
-TTrimPicture FramedPicture(const TPixelFormat& format, int width, int height, int margin) {
-    return {NoiseInWhiteMargins(format, width, height, margin), margin, margin, width - 2 * margin,
-            height - 2 * margin};
+TTrimPicture FramedPicture(const TPixelFormat& format, int width, int height, int margin,
+                           ColorValue colour = clWhite) {
+    return {NoiseInMargins(format, width, height, margin, colour), margin, margin,
+            width - 2 * margin, height - 2 * margin};
 }
 
 // White, but for one black pixel in the middle: the whole picture is read.
 TTrimPicture DotInWhite(const TPixelFormat& format) {
-    TBitmap picture = NoiseInWhiteMargins(format, bigWidth, bigHeight, bigHeight);
+    TBitmap picture = NoiseInMargins(format, bigWidth, bigHeight, bigHeight);
     picture.SetPixel(bigWidth / 2, bigHeight / 2, clBlack);
     return TTrimPicture{std::move(picture), bigWidth / 2, bigHeight / 2, 1, 1};
 }
@@ -105,7 +108,12 @@ const std::pair<const char*, const TTrimPicture& (*)()> trimPictures[] = {
     {"Margins8", Once<[] { return FramedPicture(GreyPalette(), bigWidth, bigHeight, 1000); }>},
     {"Small", Once<[] { return FramedPicture(DisplayPixelFormat(), 2000, 1500, 300); }>},
     {"Margins24", Once<[] { return FramedPicture(TrueColour(), bigWidth, bigHeight, 1000); }>},
-    {"Dot24", Once<[] { return DotInWhite(TrueColour()); }>}};
+    {"Dot24", Once<[] { return DotInWhite(TrueColour()); }>},
+    // Margins whose colour is not a grey, whose bytes differ from channel to
+    // channel (a sheet of cream paper).
+    {"Tinted24", Once<[] {
+         return FramedPicture(TrueColour(), bigWidth, bigHeight, 1000, RgbColor(250, 244, 228));
+     }>}};
 
 void TrimPicture(benchmark::State& state, const TTrimPicture& p) {
     RunTrim(state, p.Picture, TrimBlankMargins);
@@ -286,7 +294,7 @@ void FillCanvas(benchmark::State& state) {
 }
 
 void CentreCanvas(benchmark::State& state) {
-    static const TBitmap picture = NoiseInWhiteMargins(DisplayPixelFormat(), 4000, 4000, 0);
+    static const TBitmap picture = NoiseInMargins(DisplayPixelFormat(), 4000, 4000, 0);
     for (auto _ : state) {
         TBitmap canvas = CentreOnCanvas(picture, 4000, 4000, 8000, 8000);
         benchmark::DoNotOptimize(canvas.ScanLine(4000));
