@@ -84,30 +84,55 @@ ORVANE_VECTOR_INLINE TPatternVectors<V, three> LoadPattern(const TBlockPattern& 
             V::Load(mask),  V::Load(mask + phase1),  V::Load(mask + phase2)};
 }
 
-// The differences in the block at b, as a vector for Differs (the OR of
-// several blocks' differences holds those of each). p holds the pattern at
-// b's phase: the blocks of one search lie whole blocks apart, which keeps
-// the phase within the pattern's period (3 bytes with three phases, 1, 2 or
-// 4 with one).
+// The bits of the block at b that are not the pattern's, before the mask:
+// with three phases one vector for each (p holds the pattern at b's phase:
+// the blocks of one search lie whole blocks apart, which keeps the phase
+// within the pattern's period, 3 bytes with three phases, 1, 2 or 4 with
+// one). The OR of several blocks' bits holds those of each, so that a run
+// of blocks is masked once.
+template <class V, bool three> struct TBlockBits;
+template <class V> struct TBlockBits<V, false> { typename V::Vector Bits; };
+template <class V> struct TBlockBits<V, true> { typename V::Vector Phase0, Phase1, Phase2; };
+
 template <class V, bool three>
-ORVANE_VECTOR_INLINE typename V::Vector BlockDifference(const std::uint8_t* b,
-                                                        const TPatternVectors<V, three>& p) {
+ORVANE_VECTOR_INLINE TBlockBits<V, three> BlockBitsAt(const std::uint8_t* b,
+                                                      const TPatternVectors<V, three>& p) {
     constexpr std::size_t w = V::bytes;
     if constexpr (three) {
-        const auto d0 = V::Or(V::Xor(V::Load(b), p.Value0), V::Xor(V::Load(b + 3 * w), p.Value0));
-        const auto d1 =
-            V::Or(V::Xor(V::Load(b + w), p.Value1), V::Xor(V::Load(b + 4 * w), p.Value1));
-        const auto d2 =
-            V::Or(V::Xor(V::Load(b + 2 * w), p.Value2), V::Xor(V::Load(b + 5 * w), p.Value2));
-        return V::Or(V::Or(V::And(d0, p.Mask0), V::And(d1, p.Mask1)), V::And(d2, p.Mask2));
+        return {V::Or(V::Xor(V::Load(b), p.Value0), V::Xor(V::Load(b + 3 * w), p.Value0)),
+                V::Or(V::Xor(V::Load(b + w), p.Value1), V::Xor(V::Load(b + 4 * w), p.Value1)),
+                V::Or(V::Xor(V::Load(b + 2 * w), p.Value2), V::Xor(V::Load(b + 5 * w), p.Value2))};
     } else {
         const auto v = p.Value0;
         const auto d01 = V::Or(V::Xor(V::Load(b), v), V::Xor(V::Load(b + w), v));
         const auto d23 = V::Or(V::Xor(V::Load(b + 2 * w), v), V::Xor(V::Load(b + 3 * w), v));
         const auto d45 = V::Or(V::Xor(V::Load(b + 4 * w), v), V::Xor(V::Load(b + 5 * w), v));
         const auto d67 = V::Or(V::Xor(V::Load(b + 6 * w), v), V::Xor(V::Load(b + 7 * w), v));
-        return V::Or(V::Or(d01, d23), V::Or(d45, d67));
+        return {V::Or(V::Or(d01, d23), V::Or(d45, d67))};
     }
+}
+
+template <class V, bool three>
+ORVANE_VECTOR_INLINE void AddBits(TBlockBits<V, three>& to, const TBlockBits<V, three>& bits) {
+    if constexpr (three) {
+        to.Phase0 = V::Or(to.Phase0, bits.Phase0);
+        to.Phase1 = V::Or(to.Phase1, bits.Phase1);
+        to.Phase2 = V::Or(to.Phase2, bits.Phase2);
+    } else {
+        to.Bits = V::Or(to.Bits, bits.Bits);
+    }
+}
+
+// The differences of the bits, as a vector for Differs: with three phases
+// each phase's mask applied, with one the mask is applied there.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE typename V::Vector Difference(const TBlockBits<V, three>& bits,
+                                                   const TPatternVectors<V, three>& p) {
+    if constexpr (three)
+        return V::Or(V::Or(V::And(bits.Phase0, p.Mask0), V::And(bits.Phase1, p.Mask1)),
+                     V::And(bits.Phase2, p.Mask2));
+    else
+        return bits.Bits;
 }
 
 // Whether a difference has a bit that counts: with one phase the mask is
@@ -123,7 +148,7 @@ ORVANE_VECTOR_INLINE bool Differs(typename V::Vector d, const TPatternVectors<V,
 // Whether any byte of the block at b differs.
 template <class V, bool three>
 ORVANE_VECTOR_INLINE bool BlockDiffers(const std::uint8_t* b, const TPatternVectors<V, three>& p) {
-    return Differs(BlockDifference(b, p), p);
+    return Differs(Difference(BlockBitsAt(b, p), p), p);
 }
 
 // The pattern's phase at byte `at` of a span: one phase repeats every 1, 2
@@ -209,13 +234,13 @@ FirstBlockDiffering(const std::uint8_t* first, const std::uint8_t* b, const std:
         const std::uint8_t* const batchedEnd =
             first + (ahead.Until < blocksEnd ? ahead.Until : blocksEnd);
         for (; b < batchedEnd && std::size_t(batchedEnd - b) >= run; b += run) {
-            auto d = BlockDifference(b, p);
+            auto bits = BlockBitsAt(b, p);
             if (ahead.Distance) __builtin_prefetch(b + ahead.Distance, 0, 1);
             for (std::size_t k = block; k < run; k += block) {
-                d = V::Or(d, BlockDifference(b + k, p));
+                AddBits(bits, BlockBitsAt(b + k, p));
                 if (ahead.Distance) __builtin_prefetch(b + k + ahead.Distance, 0, 1);
             }
-            if (Differs(d, p)) break;
+            if (Differs(Difference(bits, p), p)) break;
         }
         for (; b < batchedEnd; b += block) {
             if (ahead.Distance) __builtin_prefetch(b + ahead.Distance, 0, 1);
