@@ -31,6 +31,16 @@ bool ByteDiffers(const std::uint8_t* first, std::size_t k, const TBlockPattern& 
 
 } // namespace
 
+int PatternPhases(int bitCount, std::uint32_t raw, std::uint32_t significant) {
+    if (bitCount != 24) return 1;
+    const auto byteOf = [](std::uint32_t value, int k) { return (value >> (8 * k)) & 0xFFu; };
+    for (int k = 1; k < 3; ++k)
+        if (byteOf(raw & significant, k) != byteOf(raw & significant, 0) ||
+            byteOf(significant, k) != byteOf(significant, 0))
+            return 3;
+    return 1;
+}
+
 int BlockBytes(TVectorPath path, int phases) {
     const int perVector = path == TVectorPath::Avx2 ? 32 : path == TVectorPath::Sse2 ? 16 : 8;
     return perVector * (phases == 3 ? 6 : 8);

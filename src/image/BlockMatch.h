@@ -63,6 +63,13 @@ struct TPathSearches {
     TSpanSearch OnePhase, ThreePhases;
 };
 
+// The phases of the pattern of a stored value of bitCount bits (raw, of
+// which the bits of `significant` count): 3 for 24-bit pixels whose three
+// bytes are not alike, whose pattern repeats only every 12 bytes; else 1, as
+// the pattern repeats every 4 bytes (every other size, and 24-bit greys:
+// white and black margins take the faster search of one phase).
+int PatternPhases(int bitCount, std::uint32_t raw, std::uint32_t significant);
+
 TSpanSearch SpanSearchFor(TVectorPath path, int phases);
 // The bytes that the path's main loop compares before each test: a span a
 // few of them long goes through every part of the search.

@@ -29,9 +29,11 @@ TReferenceMatch::TReferenceMatch(const TPixelFormat& format, ColorValue referenc
         FNoneMatch = codec.ColorOf(FReferenceRaw) != reference;
         FByPattern = true;
     }
-    // 24-bit pixels repeat every three bytes, so only every three vectors;
-    // pixels of every other size fill each vector alike.
-    FSearch = SpanSearchFor(ActiveVectorPath(), FBitCount == 24 ? 3 : 1);
+    // 24-bit pixels repeat every three bytes, so only every three vectors,
+    // unless their bytes are alike; pixels of every other size fill each
+    // vector alike.
+    FSearch =
+        SpanSearchFor(ActiveVectorPath(), PatternPhases(FBitCount, FReferenceRaw, FSignificant));
     FPattern.ReadAhead = ActiveReadAhead();
     if (!FByPattern) return;
     // One period holds whole pixels at every bit count; the rest of the

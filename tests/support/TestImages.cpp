@@ -61,6 +61,7 @@ std::vector<TNamedFormat> EveryPixelFormat() {
         {"Rgb16", DirectFormat(16)},
         {"BitFields565", DirectFormat(16, {0xF800, 0x07E0, 0x001F})},
         {"Rgb24", DirectFormat(24)},
+        {"Rgb24Cream", DirectFormat(24), RgbColor(250, 244, 228)},
         {"Rgb32", DirectFormat(32)},
         {"BitFields10", DirectFormat(32, {0x3FF00000, 0x000FFC00, 0x000003FF})},
     };
@@ -83,7 +84,7 @@ TBitmap RandomImage(const TPixelFormat& format, int width, int height,
     return image;
 }
 
-TPaintValues PaintValuesFor(const TPixelFormat& format) {
+TPaintValues PaintValuesFor(const TPixelFormat& format, ColorValue margin) {
     const TPixelCodec codec(format);
     const std::uint32_t valueCount = format.Indexed() ? 1u << format.BitCount : 0;
     TPaintValues paint;
@@ -94,18 +95,18 @@ TPaintValues PaintValuesFor(const TPixelFormat& format) {
             (codec.ColorOf(v) == reference ? paint.Reference : paint.Others).push_back(v);
         return paint;
     }
-    // Direct formats: white, and white with bits that do not count set or
-    // cleared (the top byte of 32 bits, the spare bit of 5-5-5, the low bits
-    // of 10-bit fields), against a few colours.
-    const std::uint32_t white = codec.RawOf(clWhite);
+    // Direct formats: the margin colour, and the same with bits that do not
+    // count set or cleared (the top byte of 32 bits, the spare bit of 5-5-5,
+    // the low bits of 10-bit fields), against a few colours.
+    const std::uint32_t reference = codec.RawOf(margin);
     const std::uint32_t ignored =
         ~codec.SignificantBits() &
         (format.BitCount == 32 ? 0xFFFFFFFFu : (1u << format.BitCount) - 1);
-    paint.Reference = {white, white | ignored, white & ~(ignored & 0x5555'5555u)};
+    paint.Reference = {reference, reference | ignored, reference & ~(ignored & 0x5555'5555u)};
     const std::uint32_t lowestSignificant =
         codec.SignificantBits() & (0u - codec.SignificantBits());
     paint.Others = {codec.RawOf(clBlack), codec.RawOf(RgbColor(255, 0, 0)),
-                    codec.RawOf(RgbColor(0, 255, 255)), white ^ lowestSignificant};
+                    codec.RawOf(RgbColor(0, 255, 255)), reference ^ lowestSignificant};
     return paint;
 }
 

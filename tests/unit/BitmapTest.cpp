@@ -13,7 +13,7 @@ class EveryFormat : public testing::TestWithParam<TNamedFormat> {
 protected:
     std::mt19937 Random{42};
     TBitmap Noise(int width, int height) {
-        const TPaintValues paint = PaintValuesFor(GetParam().Format);
+        const TPaintValues paint = PaintValuesFor(GetParam().Format, GetParam().Margin);
         std::vector<std::uint32_t> values = paint.Reference;
         values.insert(values.end(), paint.Others.begin(), paint.Others.end());
         return RandomImage(GetParam().Format, width, height, values, Random);

@@ -64,7 +64,7 @@ TEST(CentreOnCanvas, AnEmptySourceGivesAWhiteCanvas) {
 TEST(CentreOnCanvas, SourcesOfEveryFormatLandByColour) {
     std::mt19937 random(3);
     for (const TNamedFormat& f : EveryPixelFormat()) {
-        const TPaintValues paint = PaintValuesFor(f.Format);
+        const TPaintValues paint = PaintValuesFor(f.Format, f.Margin);
         std::vector<std::uint32_t> values = paint.Reference;
         values.insert(values.end(), paint.Others.begin(), paint.Others.end());
         const TBitmap source = RandomImage(f.Format, 7, 4, values, random);

@@ -8,6 +8,7 @@
 #include "TestPicture.h"
 #include "image/BlockMatch.h"
 #include "image/MarginTrim.h"
+#include "image/PixelCodec.h"
 #include "image/VectorPath.h"
 
 namespace {
@@ -111,19 +112,22 @@ TEST(TrimBlankMargins, LeavesTheSourceOfItsCopyAlone) {
 using TFormatAndPath = std::tuple<TNamedFormat, TVectorPath>;
 class TrimAgainstLiteral : public testing::TestWithParam<TFormatAndPath> {};
 
-int BlockPixels(TVectorPath path, int bitCount) {
-    return BlockBytes(path, bitCount == 24 ? 3 : 1) * 8 / bitCount;
+// The pixels of a block of the search that the trim's match takes.
+int BlockPixels(TVectorPath path, const TPixelFormat& format, const TPaintValues& paint) {
+    const int phases =
+        PatternPhases(format.BitCount, paint.Reference[0], TPixelCodec(format).SignificantBits());
+    return BlockBytes(path, phases) * 8 / format.BitCount;
 }
 
 TEST_P(TrimAgainstLiteral, GivesTheSamePicture) {
     const TPixelFormat& format = std::get<0>(GetParam()).Format;
     const TVectorPath path = std::get<1>(GetParam());
     if (!VectorPathRuns(path)) GTEST_SKIP() << "the processor does not run this path";
-    const TPaintValues paint = PaintValuesFor(format);
+    const TPaintValues paint = PaintValuesFor(format, std::get<0>(GetParam()).Margin);
     std::vector<std::uint32_t> any = paint.Reference;
     any.insert(any.end(), paint.Others.begin(), paint.Others.end());
     std::mt19937 random(7);
-    const int wide = 3 * BlockPixels(path, format.BitCount) + 9;
+    const int wide = 3 * BlockPixels(path, format, paint) + 9;
     std::uniform_int_distribution<int> side(1, 70), wideSide(1, wide), lowSide(1, 4), dots(0, 4);
     // Asking for bytes ahead and not, as processors differ, in turns.
     for (int round = 0; round < 150; ++round) {
@@ -164,7 +168,7 @@ TEST_P(TrimAgainstLiteral, GivesTheSamePictureWhereTheSearchesReadAhead) {
     const TPixelFormat& format = std::get<0>(GetParam()).Format;
     const TVectorPath path = std::get<1>(GetParam());
     if (!VectorPathRuns(path)) GTEST_SKIP() << "the processor does not run this path";
-    const TPaintValues paint = PaintValuesFor(format);
+    const TPaintValues paint = PaintValuesFor(format, std::get<0>(GetParam()).Margin);
     if (format.BitCount < 8 || paint.Others.empty())
         GTEST_SKIP() << "these searches are of whole-byte pixels";
     std::mt19937 random(11);

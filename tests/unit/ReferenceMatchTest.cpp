@@ -28,7 +28,7 @@ protected:
 // colour must never pass for the reference, a value of the same colour must.
 TEST_P(ReferenceMatch, UniformRowsOfEveryValue) {
     const TPixelCodec codec(Format());
-    const TPaintValues paint = PaintValuesFor(Format());
+    const TPaintValues paint = PaintValuesFor(Format(), GetParam().Margin);
     const ColorValue reference = codec.ColorOf(paint.Reference[0]);
     const TReferenceMatch match(Format(), reference);
     std::vector<std::uint32_t> values = paint.Reference;
@@ -56,7 +56,10 @@ class ReferenceMatchPath : public testing::TestWithParam<TFormatAndPath> {
 protected:
     const TPixelFormat& format = std::get<0>(GetParam()).Format;
     const TVectorPath path = std::get<1>(GetParam());
-    const TPaintValues paint = PaintValuesFor(format);
+    const TPaintValues paint = PaintValuesFor(format, std::get<0>(GetParam()).Margin);
+    // The block of the search that the match takes.
+    const int blockBytes = BlockBytes(path, PatternPhases(format.BitCount, paint.Reference[0],
+                                                          TPixelCodec(format).SignificantBits()));
     std::optional<TVectorPathForTests> chosen;
     std::optional<TReferenceMatch> match;
 
@@ -70,7 +73,7 @@ protected:
 
 TEST_P(ReferenceMatchPath, FindsASingleDifferingPixelAtEveryPlace) {
     std::mt19937 random(5);
-    const int blockPixels = BlockBytes(path, format.BitCount == 24 ? 3 : 1) * 8 / format.BitCount;
+    const int blockPixels = blockBytes * 8 / format.BitCount;
     const int width = 2 * blockPixels + blockPixels / 2 + 7;
     for (int at = 0; at < width; ++at) {
         std::vector<std::uint8_t> row(RowBytes(width, format.BitCount) + 8, 0);
@@ -95,7 +98,7 @@ TEST_P(ReferenceMatchPath, FindsASingleDifferingPixelAtEveryPlace) {
 // another place in its byte).
 TEST_P(ReferenceMatchPath, FindsTheDifferingPixelOfASpanLongerThanItsReadAhead) {
     const int bits = format.BitCount;
-    const int block = BlockBytes(path, bits == 24 ? 3 : 1);
+    const int block = blockBytes;
     const int bytes = int(ReadAheadBytes) + 3 * block + 2 * 12 + 3 * (bits == 24);
     const int width = bytes * 8 / bits;
     std::vector<std::uint8_t> row(RowBytes(width, bits) + 8, 0);
@@ -119,6 +122,35 @@ TEST_P(ReferenceMatchPath, FindsTheDifferingPixelOfASpanLongerThanItsReadAhead) 
             WriteRawPixel(row.data(), at, bits, paint.Reference[0]);
         }
     }
+}
+
+// Which search a reference value takes: three phases only for 24-bit pixels
+// whose bytes are not alike (with the bits that count), one wherever the
+// pattern repeats every 4 bytes.
+TEST(PatternPhases, ThreeOnlyForTwentyFourBitPixelsWhoseBytesDiffer) {
+    struct TCase {
+        int Bits;
+        std::uint32_t Raw, Significant;
+        int Phases;
+    };
+    const TCase cases[] = {
+        {24, 0xFFFFFF, 0xFFFFFF, 1},
+        {24, 0x000000, 0xFFFFFF, 1},
+        {24, 0x808080, 0xFFFFFF, 1},
+        {24, 0xE4F4FA, 0xFFFFFF, 3},
+        {24, 0xFFFFFE, 0xFFFFFF, 3},
+        {24, 0xFFFEFF, 0xFFFFFF, 3},
+        {24, 0xFEFFFF, 0xFFFFFF, 3},
+        {24, 0x80FF80, 0xFF00FF, 3},
+        {32, 0x00E4F4FA, 0x00FFFFFF, 1},
+        {16, 0x7C1F, 0x7FFF, 1},
+        {8, 0x12, 0xFF, 1},
+        {4, 0x5, 0xF, 1},
+        {1, 1, 1, 1},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(PatternPhases(c.Bits, c.Raw, c.Significant), c.Phases)
+            << c.Bits << " bits, " << std::hex << c.Raw << " of " << c.Significant;
 }
 
 TEST(ReferenceMatchColour, AColourNoValueHoldsMatchesNothing) {
