@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -150,21 +149,12 @@ std::vector<TByteSpan> MarginSpans(const TTrimPicture& p) {
 // The floor of a trim: the bytes it has to read, read once.
 void ReadFloor(benchmark::State& state, const TTrimPicture& p) {
     const std::vector<TByteSpan> spans = MarginSpans(p);
-    const std::uint8_t margin = p.Picture.ScanLine(0)[0];
-    for (auto _ : state) benchmark::DoNotOptimize(ChunksDiffering(spans, margin));
+    const std::uint8_t absent = AbsentByte(spans);
+    for (auto _ : state) benchmark::DoNotOptimize(SpansHolding(spans, absent));
     state.SetLabel(ReadFloorVectors());
 }
 
 #ifdef __GLIBC__
-// A byte that none of the spans holds, so that memchr reads them all.
-std::uint8_t AbsentByte(const std::vector<TByteSpan>& spans) {
-    std::array<bool, 256> present{};
-    for (const TByteSpan& span : spans)
-        for (std::size_t i = 0; i < span.Bytes; ++i) present[span.First[i]] = true;
-    const auto absent = std::find(present.begin(), present.end(), false);
-    return std::uint8_t(absent - present.begin());
-}
-
 // How many spans memchr finds the byte in.
 std::size_t MemchrFinds(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
     std::size_t found = 0;
@@ -235,16 +225,15 @@ double MedianRatio(const TContender& a, const TContender& b) {
 // for 3 s and at least 31 passes; the ratios of the targets are counters.
 void PairedScans(benchmark::State& state, const TTrimPicture& p) {
     const std::vector<TByteSpan> spans = MarginSpans(p);
-    const std::uint8_t margin = p.Picture.ScanLine(0)[0];
+    const std::uint8_t absent = AbsentByte(spans);
     std::vector<TContender> c;
     c.push_back({[&p] {
         TBitmap work = p.Picture;
         TrimBlankMargins(work);
         benchmark::DoNotOptimize(work.Height());
     }});
-    c.push_back({[&spans, margin] { benchmark::DoNotOptimize(ChunksDiffering(spans, margin)); }});
+    c.push_back({[&spans, absent] { benchmark::DoNotOptimize(SpansHolding(spans, absent)); }});
 #ifdef __GLIBC__
-    const std::uint8_t absent = AbsentByte(spans);
     c.push_back({[&spans, absent] { benchmark::DoNotOptimize(MemchrFinds(spans, absent)); }});
 #endif
     for (auto _ : state) RunPasses(c, 3.0, 31);

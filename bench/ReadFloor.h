@@ -1,10 +1,9 @@
 // The floor of a scan: reading bytes once, in memory order, with the vectors
 // the scans use (the widest the processor has, unless the run chose others),
-// comparing them with one byte and testing the result once every 4 KiB. Its
-// loads are aligned after a span's first four vectors, as the scans' are
-// after their first block, and it asks for nothing ahead, as memchr does. A
-// scan that has to look at the same bytes cannot be much faster; the trims
-// are measured against it.
+// for a byte that none of them holds, in the shape of glibc's memchr (see
+// ReadFloorLoop.h); like memchr it asks for nothing ahead. A scan that has
+// to look at the same bytes cannot be much faster; the trims are measured
+// against it.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +19,10 @@ struct TByteSpan {
 // are ("avx2", "sse2" or "scalar").
 const char* ReadFloorVectors();
 
-// Reads every byte of every span: how many of the spans' 4 KiB pieces (and
-// shorter ends) hold a byte other than `byte`.
-std::size_t ChunksDiffering(const std::vector<TByteSpan>& spans, std::uint8_t byte);
+// How many of the spans hold `byte`, each read up to its first one: given
+// a byte that none holds (AbsentByte), every byte of every span.
+std::size_t SpansHolding(const std::vector<TByteSpan>& spans, std::uint8_t byte);
+
+// A byte that none of the spans holds, so that a search for it reads them
+// all (the margins of the benchmarks' pictures hold a few values).
+std::uint8_t AbsentByte(const std::vector<TByteSpan>& spans);
