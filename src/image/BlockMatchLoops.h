@@ -214,12 +214,27 @@ inline TReadAhead RowsOn(std::size_t r, std::size_t rows, std::size_t stride, st
     return r + rowsOn < rows ? TReadAhead{rowsOn * stride, SIZE_MAX} : TReadAhead{};
 }
 
+// Whether the run of blocks that ends at the span's end differs, with the
+// pattern loaded at its phase.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE bool LastRunDiffers(const std::uint8_t* first, std::size_t bytes,
+                                         std::size_t run, const TBlockPattern& pattern) {
+    constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
+    const auto p = LoadPattern<V, three>(pattern, PhaseAt<three>(bytes - run));
+    const std::uint8_t* const r = first + bytes - run;
+    auto bits = BlockBitsAt(r, p);
+    for (std::size_t k = block; k < run; k += block) AddBits(bits, BlockBitsAt(r + k, p));
+    return Differs(Difference(bits, p), p);
+}
+
 // The first block from b on (blocks up to lastBlock) that differs, or the
-// first one past lastBlock; first is the span's start.
+// first one past lastBlock, or (three phases) the span's end where no byte
+// from b on differs; first is the span's start.
 template <class V, bool three>
 ORVANE_VECTOR_INLINE const std::uint8_t*
 FirstBlockDiffering(const std::uint8_t* first, const std::uint8_t* b, const std::uint8_t* lastBlock,
-                    TReadAhead ahead, const TPatternVectors<V, three>& p) {
+                    TReadAhead ahead, const TBlockPattern& pattern,
+                    const TPatternVectors<V, three>& p) {
     constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
     // The word path's blocks are short and its own instructions bound it: a
     // hint for each would cost more than it brings. Reading more than the
@@ -227,13 +242,25 @@ FirstBlockDiffering(const std::uint8_t* first, const std::uint8_t* b, const std:
     // natively than one for every 16; a row that differs early pays for a
     // long run, read again block by block. So the blocks before ahead.Until
     // are tested four at a time, and those of a run that differs (again,
-    // from the cache) and the last of them one by one.
+    // from the cache) and the last of them one by one. With three phases,
+    // where the runs go on to the span's end, the blocks after the last
+    // whole run are the run that ends there instead, overlapping bytes known
+    // to match, tested once: on the cream 24-bit frame that took 2-4 % off
+    // natively and under Wine; with one phase, whose runs are longer, the
+    // overlap read again cost as much on the picture the cache holds.
     if constexpr (block >= 96) {
         constexpr std::size_t run = 4 * block;
-        const std::size_t blocksEnd = std::size_t(lastBlock - first) + 1;
+        const std::size_t bytes = std::size_t(lastBlock - first) + block;
+        const std::size_t blocksEnd = bytes - block + 1;
+        const bool toTheEnd = three && ahead.Until >= blocksEnd && bytes >= run;
         const std::uint8_t* const batchedEnd =
             first + (ahead.Until < blocksEnd ? ahead.Until : blocksEnd);
-        for (; b < batchedEnd && std::size_t(batchedEnd - b) >= run; b += run) {
+        const std::uint8_t* const end = first + bytes;
+        const auto runFits = [&] {
+            return toTheEnd ? std::size_t(end - b) > run
+                            : b < batchedEnd && std::size_t(batchedEnd - b) >= run;
+        };
+        for (; runFits(); b += run) {
             auto bits = BlockBitsAt(b, p);
             if (ahead.Distance) __builtin_prefetch(b + ahead.Distance, 0, 1);
             for (std::size_t k = block; k < run; k += block) {
@@ -242,6 +269,9 @@ FirstBlockDiffering(const std::uint8_t* first, const std::uint8_t* b, const std:
             }
             if (Differs(Difference(bits, p), p)) break;
         }
+        if (toTheEnd && b <= lastBlock && std::size_t(end - b) <= run &&
+            !LastRunDiffers<V, three>(first, bytes, run, pattern))
+            return end;
         for (; b < batchedEnd; b += block) {
             if (ahead.Distance) __builtin_prefetch(b + ahead.Distance, 0, 1);
             if (BlockDiffers(b, p)) return b;
@@ -275,7 +305,7 @@ ORVANE_VECTOR_INLINE std::size_t DifferingWith(const std::uint8_t* first, std::s
     }
     std::size_t past = 0;
     for (;;) {
-        b = FirstBlockDiffering(first, b, lastBlock, ahead, p);
+        b = FirstBlockDiffering(first, b, lastBlock, ahead, pattern, p);
         if (b > lastBlock) break;
         const std::size_t from = std::size_t(b - first);
         const std::size_t found = DifferingNear<V, three, last>(first, from, from + block, pattern);
