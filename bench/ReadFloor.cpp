@@ -51,52 +51,13 @@ std::size_t SpansHoldingByWords(const std::vector<TByteSpan>& spans, std::uint8_
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
+#define ORVANE_FLOOR_INLINE __attribute__((always_inline)) inline
 
-ORVANE_TARGET_REGION("sse2")
-namespace sse2 {
-namespace {
+#define ORVANE_FLOOR_VECTOR_BYTES 16
 #include "ReadFloorLoop.h"
-
-struct TOps {
-    using Vector = __m128i;
-    ORVANE_FLOOR_INLINE static Vector Splat(std::uint8_t b) { return _mm_set1_epi8(char(b)); }
-    ORVANE_FLOOR_INLINE static Vector Load(const std::uint8_t* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    }
-    ORVANE_FLOOR_INLINE static Vector Equal(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }
-    ORVANE_FLOOR_INLINE static Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
-    ORVANE_FLOOR_INLINE static bool Holds(Vector equal) { return _mm_movemask_epi8(equal) != 0; }
-};
-} // namespace
-
-std::size_t SpansHolding(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
-    return SpansHoldingIn<TOps>(spans, byte);
-}
-} // namespace sse2
-ORVANE_TARGET_REGION_END
-
-ORVANE_TARGET_REGION("avx2")
-namespace avx2 {
-namespace {
+#undef ORVANE_FLOOR_VECTOR_BYTES
+#define ORVANE_FLOOR_VECTOR_BYTES 32
 #include "ReadFloorLoop.h"
-
-struct TOps {
-    using Vector = __m256i;
-    ORVANE_FLOOR_INLINE static Vector Splat(std::uint8_t b) { return _mm256_set1_epi8(char(b)); }
-    ORVANE_FLOOR_INLINE static Vector Load(const std::uint8_t* p) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    }
-    ORVANE_FLOOR_INLINE static Vector Equal(Vector a, Vector b) { return _mm256_cmpeq_epi8(a, b); }
-    ORVANE_FLOOR_INLINE static Vector Or(Vector a, Vector b) { return _mm256_or_si256(a, b); }
-    ORVANE_FLOOR_INLINE static bool Holds(Vector equal) { return _mm256_movemask_epi8(equal) != 0; }
-};
-} // namespace
-
-std::size_t SpansHolding(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
-    return SpansHoldingIn<TOps>(spans, byte);
-}
-} // namespace avx2
-ORVANE_TARGET_REGION_END
 #endif
 
 namespace {

@@ -1,20 +1,43 @@
-// The floor's loop, written once over a width of vector: ReadFloor.cpp
-// includes it once in each target region, inside a namespace of its own,
-// with a struct of that width's operations (TOps: Vector, Splat, Load,
-// Equal, Or, Holds). Every function is inlined into the one that reads all
-// spans, so that no vector crosses a call (the 32-bit Windows stack is
-// aligned to 4 bytes only). No include guard: it is meant to be included
-// more than once.
+// The floor's loop, written once over a width of vector and built in a
+// target region for it: ReadFloor.cpp includes this once with
+// ORVANE_FLOOR_VECTOR_BYTES 16 (SSE2, namespace sse2) and once with 32 (AVX2,
+// namespace avx2), each defining that namespace's SpansHolding. Only the
+// test of a comparison's result (Holds) differs: the compilers' vectors give
+// the rest. Every function is inlined into SpansHolding, so that no vector
+// crosses a call (the 32-bit Windows stack is aligned to 4 bytes only). No
+// include guard: it is meant to be included more than once.
 
-#define ORVANE_FLOOR_INLINE __attribute__((always_inline)) inline
+#if ORVANE_FLOOR_VECTOR_BYTES == 16
+#define ORVANE_FLOOR_PATH sse2
+ORVANE_TARGET_REGION("sse2")
+#else
+#define ORVANE_FLOOR_PATH avx2
+ORVANE_TARGET_REGION("avx2")
+#endif
+namespace ORVANE_FLOOR_PATH {
+
+using TVector = std::uint8_t __attribute__((vector_size(ORVANE_FLOOR_VECTOR_BYTES)));
+
+// Whether any byte of a comparison's result is set.
+ORVANE_FLOOR_INLINE bool Holds(TVector equal) {
+#if ORVANE_FLOOR_VECTOR_BYTES == 16
+    return _mm_movemask_epi8(__m128i(equal)) != 0;
+#else
+    return _mm256_movemask_epi8(__m256i(equal)) != 0;
+#endif
+}
+
+ORVANE_FLOOR_INLINE TVector Load(const std::uint8_t* p) {
+    TVector v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 // Whether any of the four vectors from q holds the byte v is made of.
-template <class TOps>
-ORVANE_FLOOR_INLINE bool FourHold(const std::uint8_t* q, typename TOps::Vector v) {
-    constexpr std::size_t w = sizeof(typename TOps::Vector);
-    return TOps::Holds(TOps::Or(
-        TOps::Or(TOps::Equal(TOps::Load(q), v), TOps::Equal(TOps::Load(q + w), v)),
-        TOps::Or(TOps::Equal(TOps::Load(q + 2 * w), v), TOps::Equal(TOps::Load(q + 3 * w), v))));
+ORVANE_FLOOR_INLINE bool FourHold(const std::uint8_t* q, TVector v) {
+    constexpr std::size_t w = sizeof(TVector);
+    const auto equal = [v](const std::uint8_t* p) { return TVector(Load(p) == v); };
+    return Holds((equal(q) | equal(q + w)) | (equal(q + 2 * w) | equal(q + 3 * w)));
 }
 
 // How many spans hold `byte`, each read up to its first one, in the shape of
@@ -25,12 +48,9 @@ ORVANE_FLOOR_INLINE bool FourHold(const std::uint8_t* q, typename TOps::Vector v
 // one. No loop's count depends on where a span starts: a loop of a few
 // vectors up to a boundary, whose count changes from row to row, cost 5 %
 // on the spans of the 8-bit picture.
-template <class TOps>
-ORVANE_FLOOR_INLINE std::size_t SpansHoldingIn(const std::vector<TByteSpan>& spans,
-                                               std::uint8_t byte) {
-    using Vector = typename TOps::Vector;
-    constexpr std::size_t w = sizeof(Vector), step = 4 * w;
-    const Vector v = TOps::Splat(byte);
+std::size_t SpansHolding(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
+    constexpr std::size_t w = sizeof(TVector), step = 4 * w;
+    const TVector v = TVector{} + byte;
     std::size_t holding = 0;
     for (const TByteSpan& span : spans) {
         const std::uint8_t* const first = span.First;
@@ -40,10 +60,14 @@ ORVANE_FLOOR_INLINE std::size_t SpansHoldingIn(const std::vector<TByteSpan>& spa
             continue;
         }
         const std::uint8_t* q = AlignedDown(first + w, w);
-        bool holds = TOps::Holds(TOps::Equal(TOps::Load(first), v)) || FourHold<TOps>(q, v);
+        bool holds = Holds(TVector(Load(first) == v)) || FourHold(q, v);
         for (q = AlignedDown(q + step, step); !holds && end - q > std::ptrdiff_t(step); q += step)
-            holds = FourHold<TOps>(q, v);
-        holding += holds || FourHold<TOps>(end - step, v);
+            holds = FourHold(q, v);
+        holding += holds || FourHold(end - step, v);
     }
     return holding;
 }
+
+} // namespace ORVANE_FLOOR_PATH
+ORVANE_TARGET_REGION_END
+#undef ORVANE_FLOOR_PATH
