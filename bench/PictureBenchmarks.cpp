@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -146,10 +147,28 @@ std::vector<TByteSpan> MarginSpans(const TTrimPicture& p) {
     return spans;
 }
 
+// A picture's margin spans and the byte none of them holds, found once for
+// each picture: every repetition of a floor's benchmark and the passes in
+// turns read the same (finding the byte reads every margin byte one by one).
+struct TScanSpans {
+    std::vector<TByteSpan> Spans;
+    std::uint8_t Absent;
+};
+
+const TScanSpans& ScanSpansOf(const TTrimPicture& p) {
+    static std::map<const TTrimPicture*, TScanSpans> found;
+    auto at = found.find(&p);
+    if (at == found.end()) {
+        std::vector<TByteSpan> spans = MarginSpans(p);
+        const std::uint8_t absent = AbsentByte(spans);
+        at = found.emplace(&p, TScanSpans{std::move(spans), absent}).first;
+    }
+    return at->second;
+}
+
 // The floor of a trim: the bytes it has to read, read once.
 void ReadFloor(benchmark::State& state, const TTrimPicture& p) {
-    const std::vector<TByteSpan> spans = MarginSpans(p);
-    const std::uint8_t absent = AbsentByte(spans);
+    const auto& [spans, absent] = ScanSpansOf(p);
     for (auto _ : state) benchmark::DoNotOptimize(SpansHolding(spans, absent));
     state.SetLabel(ReadFloorVectors());
 }
@@ -166,8 +185,7 @@ std::size_t MemchrFinds(const std::vector<TByteSpan>& spans, std::uint8_t byte) 
 // The floor that nobody here wrote: the C library's memchr over the same
 // spans, for a byte they do not hold.
 void ReadFloorLibc(benchmark::State& state, const TTrimPicture& p) {
-    const std::vector<TByteSpan> spans = MarginSpans(p);
-    const std::uint8_t absent = AbsentByte(spans);
+    const auto& [spans, absent] = ScanSpansOf(p);
     for (auto _ : state) benchmark::DoNotOptimize(MemchrFinds(spans, absent));
 }
 #endif
@@ -224,8 +242,8 @@ double MedianRatio(const TContender& a, const TContender& b) {
 // Paired/X: the trim of X, its floor and (with glibc) memchr over its spans,
 // for 3 s and at least 31 passes; the ratios of the targets are counters.
 void PairedScans(benchmark::State& state, const TTrimPicture& p) {
-    const std::vector<TByteSpan> spans = MarginSpans(p);
-    const std::uint8_t absent = AbsentByte(spans);
+    const std::vector<TByteSpan>& spans = ScanSpansOf(p).Spans;
+    const std::uint8_t absent = ScanSpansOf(p).Absent;
     std::vector<TContender> c;
     c.push_back({[&p] {
         TBitmap work = p.Picture;

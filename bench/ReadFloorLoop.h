@@ -3,7 +3,8 @@
 // ORVANE_FLOOR_VECTOR_BYTES 16 (SSE2, namespace sse2) and once with 32 (AVX2,
 // namespace avx2), each defining that namespace's SpansHolding. Only the
 // test of a comparison's result (Holds) differs: the compilers' vectors give
-// the rest. Every function is inlined into SpansHolding, so that no vector
+// the rest (and ReadFloor.cpp's AlignedDown the pointers' arithmetic).
+// Every function is inlined into SpansHolding, so that no vector
 // crosses a call (the 32-bit Windows stack is aligned to 4 bytes only). No
 // include guard: it is meant to be included more than once.
 

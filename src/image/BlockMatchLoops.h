@@ -214,12 +214,12 @@ inline TReadAhead RowsOn(std::size_t r, std::size_t rows, std::size_t stride, st
     return r + rowsOn < rows ? TReadAhead{rowsOn * stride, SIZE_MAX} : TReadAhead{};
 }
 
-// Whether the run of blocks that ends at the span's end differs, with the
-// pattern loaded at its phase.
+// Whether the run of four blocks that ends at the span's end differs, with
+// the pattern loaded at its phase.
 template <class V, bool three>
 ORVANE_VECTOR_INLINE bool LastRunDiffers(const std::uint8_t* first, std::size_t bytes,
-                                         std::size_t run, const TBlockPattern& pattern) {
-    constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
+                                         const TBlockPattern& pattern) {
+    constexpr std::size_t block = TPatternVectors<V, three>::blockBytes, run = 4 * block;
     const auto p = LoadPattern<V, three>(pattern, PhaseAt<three>(bytes - run));
     const std::uint8_t* const r = first + bytes - run;
     auto bits = BlockBitsAt(r, p);
@@ -270,7 +270,7 @@ FirstBlockDiffering(const std::uint8_t* first, const std::uint8_t* b, const std:
             if (Differs(Difference(bits, p), p)) break;
         }
         if (toTheEnd && b <= lastBlock && std::size_t(end - b) <= run &&
-            !LastRunDiffers<V, three>(first, bytes, run, pattern))
+            !LastRunDiffers<V, three>(first, bytes, pattern))
             return end;
         for (; b < batchedEnd; b += block) {
             if (ahead.Distance) __builtin_prefetch(b + ahead.Distance, 0, 1);

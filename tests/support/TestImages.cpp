@@ -1,5 +1,6 @@
 #include "TestImages.h"
 
+#include "image/BlockMatch.h"
 #include "image/PixelCodec.h"
 #include "image/RawPixel.h"
 
@@ -108,6 +109,12 @@ TPaintValues PaintValuesFor(const TPixelFormat& format, ColorValue margin) {
     paint.Others = {codec.RawOf(clBlack), codec.RawOf(RgbColor(255, 0, 0)),
                     codec.RawOf(RgbColor(0, 255, 255)), reference ^ lowestSignificant};
     return paint;
+}
+
+int SearchBlockBytes(TVectorPath path, const TPixelFormat& format, const TPaintValues& paint) {
+    const TPixelCodec codec(format);
+    return BlockBytes(path,
+                      PatternPhases(format.BitCount, paint.Reference[0], codec.SignificantBits()));
 }
 
 std::vector<ColorValue> Colors(const TBitmap& image) {

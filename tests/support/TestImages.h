@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/Bitmap.h"
+#include "image/VectorPath.h"
 
 struct TNamedFormat {
     std::string Name;
@@ -41,6 +42,10 @@ struct TPaintValues {
     std::vector<std::uint32_t> Others;    // each reads as another colour
 };
 TPaintValues PaintValuesFor(const TPixelFormat& format, ColorValue margin = clWhite);
+
+// The bytes of a block of the path's search that a match for the paint's
+// margin colour takes (its pattern's phases decide it).
+int SearchBlockBytes(TVectorPath path, const TPixelFormat& format, const TPaintValues& paint);
 
 // Sets the stored value of one pixel.
 void SetRaw(TBitmap& image, int x, int y, std::uint32_t raw);

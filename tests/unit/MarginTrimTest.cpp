@@ -6,9 +6,7 @@
 #include "LiteralTrim.h"
 #include "TestImages.h"
 #include "TestPicture.h"
-#include "image/BlockMatch.h"
 #include "image/MarginTrim.h"
-#include "image/PixelCodec.h"
 #include "image/VectorPath.h"
 
 namespace {
@@ -114,9 +112,7 @@ class TrimAgainstLiteral : public testing::TestWithParam<TFormatAndPath> {};
 
 // The pixels of a block of the search that the trim's match takes.
 int BlockPixels(TVectorPath path, const TPixelFormat& format, const TPaintValues& paint) {
-    const int phases =
-        PatternPhases(format.BitCount, paint.Reference[0], TPixelCodec(format).SignificantBits());
-    return BlockBytes(path, phases) * 8 / format.BitCount;
+    return SearchBlockBytes(path, format, paint) * 8 / format.BitCount;
 }
 
 TEST_P(TrimAgainstLiteral, GivesTheSamePicture) {

@@ -57,9 +57,7 @@ protected:
     const TPixelFormat& format = std::get<0>(GetParam()).Format;
     const TVectorPath path = std::get<1>(GetParam());
     const TPaintValues paint = PaintValuesFor(format, std::get<0>(GetParam()).Margin);
-    // The block of the search that the match takes.
-    const int blockBytes = BlockBytes(path, PatternPhases(format.BitCount, paint.Reference[0],
-                                                          TPixelCodec(format).SignificantBits()));
+    const int blockBytes = SearchBlockBytes(path, format, paint);
     std::optional<TVectorPathForTests> chosen;
     std::optional<TReferenceMatch> match;
 
