@@ -281,6 +281,53 @@ FirstBlockDiffering(const std::uint8_t* first, const std::uint8_t* b, const std:
     return b;
 }
 
+// The first differing byte of a span of at least a block with a pattern of
+// one phase, where nothing is asked ahead: runs of four blocks, then blocks,
+// and what is left as the block or, where that is at most half a block, the
+// half block that ends at the span's end. The tail read as the block that
+// ends there read up to 7/8 of a block again, from the cache: on the 32-bit
+// picture's rows of 2,400 bytes, 176 of them.
+template <class V>
+ORVANE_VECTOR_INLINE std::size_t
+FirstDifferingOnePhase(const std::uint8_t* first, std::size_t bytes, const TBlockPattern& pattern) {
+    constexpr std::size_t w = V::bytes, block = 8 * w, half = 4 * w, run = 4 * block;
+    auto p = LoadPattern<V, false>(pattern);
+    const std::uint8_t* b = first;
+    const std::uint8_t* const end = first + bytes;
+    if (!V::Differ(V::Xor(V::Load(first), p.Value0), p.Mask0)) {
+        b = reinterpret_cast<const std::uint8_t*>(reinterpret_cast<std::uintptr_t>(first + w) &
+                                                  ~std::uintptr_t(w - 1));
+        p = LoadPattern<V, false>(pattern, PhaseAt<false>(std::size_t(b - first)));
+    }
+    const auto halfDiffers = [&p](const std::uint8_t* h) {
+        const auto v = p.Value0;
+        return V::Differ(V::Or(V::Or(V::Xor(V::Load(h), v), V::Xor(V::Load(h + w), v)),
+                               V::Or(V::Xor(V::Load(h + 2 * w), v), V::Xor(V::Load(h + 3 * w), v))),
+                         p.Mask0);
+    };
+    const auto firstIn = [first, &pattern](const std::uint8_t* at, std::size_t n) {
+        const std::size_t from = std::size_t(at - first);
+        return DifferingNear<V, false, false>(first, from, from + n, pattern);
+    };
+    for (; std::size_t(end - b) >= run; b += run) {
+        auto bits = BlockBitsAt(b, p);
+        for (std::size_t k = block; k < run; k += block) AddBits(bits, BlockBitsAt(b + k, p));
+        if (Differs(Difference(bits, p), p)) {
+            while (!BlockDiffers(b, p)) b += block;
+            return firstIn(b, block);
+        }
+    }
+    for (; std::size_t(end - b) > block; b += block)
+        if (BlockDiffers(b, p)) return firstIn(b, block);
+    // What is left, at most a block, as the block or the half block that
+    // ends at the span's end.
+    const std::size_t tail = std::size_t(end - b) > half ? block : half;
+    b = end - tail;
+    p = LoadPattern<V, false>(pattern, PhaseAt<false>(bytes - tail));
+    if (tail == block ? BlockDiffers(b, p) : halfDiffers(b)) return firstIn(b, tail);
+    return bytes;
+}
+
 // The first differing byte of the span, or `bytes`; or, with `last`, one
 // past the last, or 0. Reads forwards either way, as the rows lie in memory,
 // so that the end of one row's part and the start of the next row's are read
@@ -292,6 +339,9 @@ template <class V, bool three, bool last>
 ORVANE_VECTOR_INLINE std::size_t DifferingWith(const std::uint8_t* first, std::size_t bytes,
                                                const TBlockPattern& pattern, TReadAhead ahead) {
     constexpr std::size_t block = TPatternVectors<V, three>::blockBytes;
+    if constexpr (!three && !last && V::bytes > 8)
+        if (bytes >= block && !ahead.Distance && ahead.Until >= bytes)
+            return FirstDifferingOnePhase<V>(first, bytes, pattern);
     if (bytes < block) return DifferingNear<V, three, last>(first, 0, bytes, pattern);
     auto p = LoadPattern<V, three>(pattern);
     const std::uint8_t* const lastBlock = first + (bytes - block);
@@ -348,13 +398,26 @@ void WidenContentIn(const std::uint8_t* row, std::size_t stride, std::size_t row
         if (end) p = (from + end + pixelBytes - 1) / pixelBytes * pixelBytes;
     };
     const bool joined = stride == rowBytes;
+    constexpr bool onePhaseVectors = !three && V::bytes > 8;
     if (joined && rows) widenLeft(FirstDifferingIn<V, three>(row, f, pattern));
     for (std::size_t r = 0; r < rows; ++r, row += stride) {
-        const TReadAhead ahead = RowsOn(r, rows, stride, f + (rowBytes - p), pattern.ReadAhead);
         const std::size_t right = rowBytes - p, next = r + 1 < rows ? f : 0;
         const std::size_t bytes = joined ? right + next : f;
-        const std::size_t at =
-            DifferingWith<V, three, false>(joined ? row + p : row, bytes, pattern, ahead);
+        std::size_t at;
+        TReadAhead ahead{0, SIZE_MAX};
+        if (onePhaseVectors && joined && next && !pattern.ReadAhead) {
+            // The rows whose joined parts match throughout, in a loop of
+            // their own: the bounds stay, and with nothing asked ahead the
+            // search is the one of a constant TReadAhead.
+            while ((at = DifferingWith<V, three, false>(row + p, bytes, pattern, ahead)) == bytes &&
+                   r + 2 < rows) {
+                ++r;
+                row += stride;
+            }
+        } else {
+            ahead = RowsOn(r, rows, stride, f + (rowBytes - p), pattern.ReadAhead);
+            at = DifferingWith<V, three, false>(joined ? row + p : row, bytes, pattern, ahead);
+        }
         if (!joined) {
             widenLeft(at);
             widenRight(p, DifferingWith<V, three, true>(row + p, right, pattern, ahead));
