@@ -408,11 +408,17 @@ void WidenContentIn(const std::uint8_t* row, std::size_t stride, std::size_t row
         if (onePhaseVectors && joined && next && !pattern.ReadAhead) {
             // The rows whose joined parts match throughout, in a loop of
             // their own: the bounds stay, and with nothing asked ahead the
-            // search is the one of a constant TReadAhead.
-            while ((at = DifferingWith<V, three, false>(row + p, bytes, pattern, ahead)) == bytes &&
-                   r + 2 < rows) {
-                ++r;
-                row += stride;
+            // search is the one of a constant TReadAhead. Each span starts
+            // a stream of reads of its own, which the processor's
+            // prefetching takes up only after its first lines came late:
+            // those of the span two rows on are asked for here.
+            for (;; ++r, row += stride) {
+                if (r + 2 < rows) {
+                    __builtin_prefetch(row + 2 * stride + p);
+                    __builtin_prefetch(row + 2 * stride + p + 64);
+                }
+                at = DifferingWith<V, three, false>(row + p, bytes, pattern, ahead);
+                if (at != bytes || r + 2 >= rows) break;
             }
         } else {
             ahead = RowsOn(r, rows, stride, f + (rowBytes - p), pattern.ReadAhead);
