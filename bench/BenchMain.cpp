@@ -278,9 +278,17 @@ int main(int argc, char** argv) {
     }
     lines.Ratio("TrimLiteral/Small", "Trim/Small", AtLeast(100));
     lines.Ratio("Centre/Canvas", "Fill/Canvas", AtMost(1.5));
-    lines.Ratio("Bmp/Load24", "Read/FileFresh", AtMost(1.2));
-    lines.Ratio("Open/Trim", "Read/FileFresh", AtMost(1.05));
-    lines.Ratio("Bmp/Save24", "Write/FileSynced", AtMost(1.05));
+    // Where Paired/Files ran, the file lines from its turns, as the trims'.
+    if (reporter.Counters.count("Paired/Files")) {
+        lines.Paired("Bmp/Load24", "Read/FileFresh", "Paired/Files", "load_per_read", AtMost(1.2));
+        lines.Paired("Open/Trim", "Read/FileFresh", "Paired/Files", "open_per_read", AtMost(1.05));
+        lines.Paired("Bmp/Save24", "Write/FileSynced", "Paired/Files", "save_per_write",
+                     AtMost(1.05));
+    } else {
+        lines.Ratio("Bmp/Load24", "Read/FileFresh", AtMost(1.2));
+        lines.Ratio("Open/Trim", "Read/FileFresh", AtMost(1.05));
+        lines.Ratio("Bmp/Save24", "Write/FileSynced", AtMost(1.05));
+    }
     lines.Ratio("Page/Load24", "Page/ReadFresh", AtMost(1.2));
     lines.Ratio("Page/OpenTrim", "Page/ReadFresh", AtMost(1.2));
     for (const std::string& picture : TrimPictureNames()) lines.Memory("Trim/" + picture);

@@ -3,13 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <random>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "BenchFiles.h"
+#include "Turns.h"
 #include "image/BmpFileIo.h"
 #include "image/BmpStreamIo.h"
 #include "image/MarginTrim.h"
@@ -74,15 +74,16 @@ void ReadFileFresh(benchmark::State& state) {
 // The road of opening a picture: load, the working copy, trimming, and the
 // view's own copy, up to the picture that is ready to paint. The copies share
 // the loaded pixels, so this costs about what the load does.
+void OpenAndTrim(const std::filesystem::path& path) {
+    const TBitmap loaded = LoadBitmapFile(path);
+    TBitmap work = loaded;
+    TrimBlankMargins(work);
+    const TBitmap shown = work;
+    benchmark::DoNotOptimize(shown.ScanLine(0));
+}
+
 void OpenTrim(benchmark::State& state) {
-    const auto& path = PictureFile();
-    for (auto _ : state) {
-        const TBitmap loaded = LoadBitmapFile(path);
-        TBitmap work = loaded;
-        TrimBlankMargins(work);
-        const TBitmap shown = work;
-        benchmark::DoNotOptimize(shown.ScanLine(0));
-    }
+    for (auto _ : state) OpenAndTrim(PictureFile());
 }
 
 void Save24(benchmark::State& state) {
@@ -91,20 +92,52 @@ void Save24(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
+const std::vector<std::uint8_t>& BytesToWrite() {
+    static const std::vector<std::uint8_t> bytes(FileSize(), 1);
+    return bytes;
+}
+
 // The floor of saving, which waits until the file is written out: fwrite and
 // sync of as many bytes.
+void WriteSynced(const std::filesystem::path& path) {
+    const std::vector<std::uint8_t>& bytes = BytesToWrite();
+    FILE* file = OpenBenchFile(path, "wb");
+    benchmark::DoNotOptimize(std::fwrite(bytes.data(), 1, bytes.size(), file));
+    SyncBenchFile(file);
+    std::fclose(file);
+}
+
 void WriteFileSynced(benchmark::State& state) {
     const auto path = BenchFile("write.bin");
-    const std::size_t bytes = FileSize();
-    const auto buffer = std::make_unique<std::uint8_t[]>(bytes);
-    std::memset(buffer.get(), 1, bytes);
-    for (auto _ : state) {
-        FILE* file = OpenBenchFile(path, "wb");
-        benchmark::DoNotOptimize(std::fwrite(buffer.get(), 1, bytes, file));
-        SyncBenchFile(file);
-        std::fclose(file);
-    }
+    BytesToWrite();
+    for (auto _ : state) WriteSynced(path);
     std::filesystem::remove(path);
+}
+
+// Paired/Files: the loads, the opening and the save each in turns with its
+// floor, as a busy disk or page cache of a shared machine outlasts a pass; the
+// ratios of the targets are counters. Each call stands alone (a block of one
+// call, not warmed by another): what the page cache holds is the file's.
+void PairedFiles(benchmark::State& state) {
+    const auto& path = PictureFile();
+    const auto savedPath = BenchFile("paired-save24.bmp");
+    std::vector<TContender> c;
+    c.push_back({[] { ReadIntoFreshMemory(PictureFile()); }});
+    c.push_back({[&path] { benchmark::DoNotOptimize(LoadBitmapFile(path).ScanLine(0)); }});
+    c.push_back({[&path] { OpenAndTrim(path); }});
+    const auto writtenPath = BenchFile("paired-write.bin");
+    c.push_back({[&writtenPath] { WriteSynced(writtenPath); }});
+    c.push_back({[&savedPath] { SaveBitmapFile(Picture(), savedPath); }});
+    for (auto _ : state) RunPasses(c, 10.0, 15, false);
+    state.counters["passes"] = double(c[0].Seconds.size());
+    state.counters["load_per_read"] = MedianRatio(c[1], c[0]);
+    state.counters["open_per_read"] = MedianRatio(c[2], c[0]);
+    state.counters["save_per_write"] = MedianRatio(c[4], c[3]);
+    const char* names[] = {"read_ms", "load_ms", "open_ms", "write_ms", "save_ms"};
+    for (std::size_t k = 0; k < c.size(); ++k)
+        state.counters[names[k]] = Median(c[k].Seconds) * 1e3;
+    std::filesystem::remove(savedPath);
+    std::filesystem::remove(writtenPath);
 }
 
 } // namespace
@@ -123,4 +156,7 @@ void RegisterBmpBenchmarks() {
     repeated("Open/Trim", OpenTrim);
     repeated("Write/FileSynced", WriteFileSynced);
     repeated("Bmp/Save24", Save24);
+    benchmark::RegisterBenchmark("Paired/Files", PairedFiles)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
 }

@@ -3,9 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -17,6 +15,7 @@
 #include "LiteralTrim.h"
 #include "ReadFloor.h"
 #include "TestImages.h"
+#include "Turns.h"
 #include "image/Centring.h"
 #include "image/MarginTrim.h"
 #include "image/PixelCodec.h"
@@ -189,55 +188,6 @@ void ReadFloorLibc(benchmark::State& state, const TTrimPicture& p) {
     for (auto _ : state) benchmark::DoNotOptimize(MemchrFinds(spans, absent));
 }
 #endif
-
-// The trim and its floors in turns, a block of calls of each in every pass,
-// and their ratios those of each pass: a slow spell of a shared machine
-// (another guest's memory traffic) outlasts a pass and falls on both figures
-// of a ratio, where separate runs of each catch it on one. Before its block
-// each is called once untimed, so that the cache holds what a run of its own
-// would leave, not what the one before it read.
-struct TContender {
-    std::function<void()> Call;
-    int Calls = 1; // in a block of about 2 ms, in which reading the clock is lost
-    std::vector<double> Seconds = {}; // a call's time in each pass
-};
-
-double SecondsPerCall(const TContender& c) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < c.Calls; ++i) c.Call();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return took.count() / c.Calls;
-}
-
-void RunPasses(std::vector<TContender>& contenders, double seconds, int minimumPasses) {
-    for (TContender& c : contenders) {
-        c.Call();
-        c.Calls = std::clamp(int(0.002 / std::max(SecondsPerCall(c), 1e-7)) + 1, 1, 1000);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (std::size_t pass = 0;; ++pass) {
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        if (elapsed.count() >= seconds && pass >= std::size_t(minimumPasses)) break;
-        for (std::size_t k = 0; k < contenders.size(); ++k) {
-            TContender& c = contenders[(pass + k) % contenders.size()];
-            c.Call();
-            c.Seconds.push_back(SecondsPerCall(c));
-        }
-    }
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The median over the passes of a's time over b's in the same pass.
-double MedianRatio(const TContender& a, const TContender& b) {
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < a.Seconds.size(); ++i)
-        ratios.push_back(a.Seconds[i] / b.Seconds[i]);
-    return Median(ratios);
-}
 
 // Paired/X: the trim of X, its floor and (with glibc) memchr over its spans,
 // for 3 s and at least 31 passes; the ratios of the targets are counters.
