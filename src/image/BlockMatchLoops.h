@@ -8,7 +8,8 @@
 // The main loop compares a block of eight vectors with one test, six (two
 // rounds of three phases) for 24-bit pixels: few instructions for each
 // byte, so that the processor keeps many reads in flight. What is left after
-// the last whole block is compared as the block that ends at the span's end,
+// the last whole block is compared as the block (with one phase, where at
+// most half a block is left, the half block) that ends at the span's end,
 // which overlaps bytes already known to match. Only a block that differs is
 // searched vector by vector. Blocks ask for bytes that will be read about
 // ReadAheadBytes later (see BlockMatch.h), further on in their span or in a
