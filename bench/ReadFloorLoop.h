@@ -34,37 +34,55 @@ ORVANE_FLOOR_INLINE TVector Load(const std::uint8_t* p) {
     return v;
 }
 
-// Whether any of the four vectors from q holds the byte v is made of.
-ORVANE_FLOOR_INLINE bool FourHold(const std::uint8_t* q, TVector v) {
+// Of the four vectors from q, each byte's comparison with v, ORed.
+ORVANE_FLOOR_INLINE TVector FourEqual(const std::uint8_t* q, TVector v) {
     constexpr std::size_t w = sizeof(TVector);
     const auto equal = [v](const std::uint8_t* p) { return TVector(Load(p) == v); };
-    return Holds((equal(q) | equal(q + w)) | (equal(q + 2 * w) | equal(q + 3 * w)));
+    return (equal(q) | equal(q + w)) | (equal(q + 2 * w) | equal(q + 3 * w));
+}
+
+// The vectors a step of the loop tests at once: four, as glibc's memchr, in
+// the 64-bit build, where eight took up to 1.04 times memchr on the 8-bit
+// picture's spans of 2,000 bytes; eight in the 32-bit build, where with four
+// the trims of the large pictures took 0.99-1.00 times the floor.
+#if defined(__i386__)
+constexpr std::size_t stepVectors = 8;
+#else
+constexpr std::size_t stepVectors = 4;
+#endif
+
+// Whether any of the step's vectors from q holds the byte v is made of.
+ORVANE_FLOOR_INLINE bool StepHolds(const std::uint8_t* q, TVector v) {
+    if constexpr (stepVectors == 4)
+        return Holds(FourEqual(q, v));
+    else
+        return Holds(FourEqual(q, v) | FourEqual(q + 4 * sizeof(TVector), v));
 }
 
 // How many spans hold `byte`, each read up to its first one, in the shape of
 // glibc's memchr: a span's first vector as it lies, the four aligned ones
-// after it, then aligned steps of four vectors from the next boundary of
-// four (a few bytes read twice, from the cache), each tested, and the four
-// vectors that end at the span's end; fewer bytes than five vectors, one by
-// one. No loop's count depends on where a span starts: a loop of a few
-// vectors up to a boundary, whose count changes from row to row, cost 5 %
-// on the spans of the 8-bit picture.
+// after it, then aligned steps (of stepVectors) from the next boundary of
+// four vectors (a few bytes read twice, from the cache), each tested, and the
+// step that ends at the span's end; fewer bytes than a step and a vector, one
+// by one. No loop's count depends on where a span starts: a loop of a few
+// vectors up to a boundary, whose count changes from row to row, cost 5 % on
+// the spans of the 8-bit picture.
 std::size_t SpansHolding(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
-    constexpr std::size_t w = sizeof(TVector), step = 4 * w;
+    constexpr std::size_t w = sizeof(TVector), four = 4 * w, step = stepVectors * w;
     const TVector v = TVector{} + byte;
     std::size_t holding = 0;
     for (const TByteSpan& span : spans) {
         const std::uint8_t* const first = span.First;
         const std::uint8_t* const end = first + span.Bytes;
-        if (span.Bytes < 5 * w) {
+        if (span.Bytes < step + w) {
             holding += std::find(first, end, byte) != end;
             continue;
         }
         const std::uint8_t* q = AlignedDown(first + w, w);
-        bool holds = Holds(TVector(Load(first) == v)) || FourHold(q, v);
-        for (q = AlignedDown(q + step, step); !holds && end - q > std::ptrdiff_t(step); q += step)
-            holds = FourHold(q, v);
-        holding += holds || FourHold(end - step, v);
+        bool holds = Holds(TVector(Load(first) == v)) || Holds(FourEqual(q, v));
+        for (q = AlignedDown(q + four, four); !holds && end - q > std::ptrdiff_t(step); q += step)
+            holds = StepHolds(q, v);
+        holding += holds || StepHolds(end - step, v);
     }
     return holding;
 }
