@@ -282,6 +282,21 @@ FirstBlockDiffering(const std::uint8_t* first, const std::uint8_t* b, const std:
     return b;
 }
 
+// Where a span's search goes on after its first vector, read as it lies:
+// where that vector matches, from the next vector boundary on, with p loaded
+// at that phase; else from the span's start, where the blocks find the
+// difference.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE const std::uint8_t* PastFirstVector(const std::uint8_t* first,
+                                                         const TBlockPattern& pattern,
+                                                         TPatternVectors<V, three>& p) {
+    if (V::Differ(V::Xor(V::Load(first), p.Value0), p.Mask0)) return first;
+    const std::uint8_t* const b = reinterpret_cast<const std::uint8_t*>(
+        reinterpret_cast<std::uintptr_t>(first + V::bytes) & ~std::uintptr_t(V::bytes - 1));
+    p = LoadPattern<V, three>(pattern, PhaseAt<three>(std::size_t(b - first)));
+    return b;
+}
+
 // The first differing byte of a span of at least a block with a pattern of
 // one phase, where nothing is asked ahead: runs of four blocks, then blocks,
 // and what is left as the block or, where that is at most half a block, the
@@ -293,13 +308,8 @@ ORVANE_VECTOR_INLINE std::size_t
 FirstDifferingOnePhase(const std::uint8_t* first, std::size_t bytes, const TBlockPattern& pattern) {
     constexpr std::size_t w = V::bytes, block = 8 * w, half = 4 * w, run = 4 * block;
     auto p = LoadPattern<V, false>(pattern);
-    const std::uint8_t* b = first;
+    const std::uint8_t* b = PastFirstVector(first, pattern, p);
     const std::uint8_t* const end = first + bytes;
-    if (!V::Differ(V::Xor(V::Load(first), p.Value0), p.Mask0)) {
-        b = reinterpret_cast<const std::uint8_t*>(reinterpret_cast<std::uintptr_t>(first + w) &
-                                                  ~std::uintptr_t(w - 1));
-        p = LoadPattern<V, false>(pattern, PhaseAt<false>(std::size_t(b - first)));
-    }
     const auto halfDiffers = [&p](const std::uint8_t* h) {
         const auto v = p.Value0;
         return V::Differ(V::Or(V::Or(V::Xor(V::Load(h), v), V::Xor(V::Load(h + w), v)),
@@ -347,13 +357,7 @@ ORVANE_VECTOR_INLINE std::size_t DifferingWith(const std::uint8_t* first, std::s
     auto p = LoadPattern<V, three>(pattern);
     const std::uint8_t* const lastBlock = first + (bytes - block);
     const std::uint8_t* b = first;
-    if constexpr (V::bytes > 8) {
-        if (!V::Differ(V::Xor(V::Load(first), p.Value0), p.Mask0)) {
-            b = reinterpret_cast<const std::uint8_t*>(
-                reinterpret_cast<std::uintptr_t>(first + V::bytes) & ~std::uintptr_t(V::bytes - 1));
-            p = LoadPattern<V, three>(pattern, PhaseAt<three>(std::size_t(b - first)));
-        }
-    }
+    if constexpr (V::bytes > 8) b = PastFirstVector(first, pattern, p);
     std::size_t past = 0;
     for (;;) {
         b = FirstBlockDiffering(first, b, lastBlock, ahead, pattern, p);
