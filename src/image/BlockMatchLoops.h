@@ -374,6 +374,54 @@ ORVANE_VECTOR_INLINE std::size_t DifferingWith(const std::uint8_t* first, std::s
     return DifferingNear<V, three, last>(first, bytes - block, bytes, pattern);
 }
 
+// Of a span of at least two streams' bytes and a vector: how many bytes from
+// its start are known to match, a multiple of the pattern's period (the rest
+// is searched with the pattern as it is). After the first vector, read as it
+// lies, the span is read in pairs of stretches TwoStreamsApart long from the
+// next vector boundary, a run of blocks of each stretch in turn, up to the
+// first run of either that differs. A difference in the second stretch
+// leaves the first one's bytes after that run unread, which the rest of the
+// search reads first.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE std::size_t MatchingInTwoStreams(const std::uint8_t* first, std::size_t bytes,
+                                                      const TBlockPattern& pattern) {
+    constexpr std::size_t block = TPatternVectors<V, three>::blockBytes, run = 4 * block;
+    constexpr std::size_t apart = TwoStreamsApart, pair = 2 * apart;
+    static_assert(apart % run == 0 && apart % TBlockPattern::Period == 0);
+    auto p = LoadPattern<V, three>(pattern);
+    const std::uint8_t* const start = PastFirstVector(first, pattern, p);
+    std::size_t matching = std::size_t(start - first);
+    for (; start != first && bytes - matching >= pair; matching += pair) {
+        const std::uint8_t* const a = first + matching;
+        for (std::size_t k = 0; k < apart; k += run) {
+            auto bits = BlockBitsAt(a + k, p);
+            for (std::size_t j = block; j < run; j += block)
+                AddBits(bits, BlockBitsAt(a + k + j, p));
+            for (std::size_t j = 0; j < run; j += block)
+                AddBits(bits, BlockBitsAt(a + apart + k + j, p));
+            if (Differs(Difference(bits, p), p)) {
+                matching += k;
+                return matching - matching % TBlockPattern::Period;
+            }
+        }
+    }
+    return matching - matching % TBlockPattern::Period;
+}
+
+// The first differing byte of the span, or `bytes`: a long one where nothing
+// is asked ahead partly in two streams.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE std::size_t FirstDiffering(const std::uint8_t* first, std::size_t bytes,
+                                                const TBlockPattern& pattern, TReadAhead ahead) {
+    if constexpr (V::bytes > 8)
+        if (bytes >= 2 * TwoStreamsApart + V::bytes && !ahead.Distance && ahead.Until >= bytes) {
+            const std::size_t from = MatchingInTwoStreams<V, three>(first, bytes, pattern);
+            return from + DifferingWith<V, three, false>(first + from, bytes - from, pattern,
+                                                         WithinSpan(bytes - from, false));
+        }
+    return DifferingWith<V, three, false>(first, bytes, pattern, ahead);
+}
+
 template <class V, bool three>
 std::size_t FirstDifferingIn(const std::uint8_t* first, std::size_t bytes,
                              const TBlockPattern& pattern);
@@ -458,8 +506,7 @@ std::size_t RowWithDifferenceIn(const std::uint8_t* row, std::size_t stride, std
     for (std::size_t r = 0; r < spans; ++r) {
         const TReadAhead ahead = joined ? WithinSpan(bytes, pattern.ReadAhead)
                                         : RowsOn(r, rows, stride, rowBytes, pattern.ReadAhead);
-        const std::size_t at =
-            DifferingWith<V, three, false>(row + r * stride, bytes, pattern, ahead);
+        const std::size_t at = FirstDiffering<V, three>(row + r * stride, bytes, pattern, ahead);
         if (at < bytes) return r + at / rowBytes;
     }
     return rows;
@@ -469,8 +516,7 @@ std::size_t RowWithDifferenceIn(const std::uint8_t* row, std::size_t stride, std
 template <class V, bool three>
 std::size_t FirstDifferingIn(const std::uint8_t* first, std::size_t bytes,
                              const TBlockPattern& pattern) {
-    return DifferingWith<V, three, false>(first, bytes, pattern,
-                                          WithinSpan(bytes, pattern.ReadAhead));
+    return FirstDiffering<V, three>(first, bytes, pattern, WithinSpan(bytes, pattern.ReadAhead));
 }
 
 template <class V, bool three>

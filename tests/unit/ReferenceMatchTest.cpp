@@ -122,6 +122,53 @@ TEST_P(ReferenceMatchPath, FindsTheDifferingPixelOfASpanLongerThanItsReadAhead) 
     }
 }
 
+// A span of two pairs of stretches TwoStreamsApart long, and more, read in
+// two streams where nothing is asked ahead: the first differing pixel is
+// found, searched as one row and as rows that follow each other without
+// padding, wherever it falls against the stretches (whose first one starts
+// up to a vector into the span), and where a later pixel of the first stream
+// differs too, or an earlier one of the second. Places are given in bytes.
+TEST_P(ReferenceMatchPath, FindsTheFirstDifferingPixelOfASpanReadInTwoStreams) {
+    const int bits = format.BitCount;
+    const int apart = int(TwoStreamsApart);
+    const int bytes = 4 * apart + 3 * blockBytes + 48;
+    const int width = bytes * 8 / bits;
+    constexpr int rowBytes = 1200; // of whole pixels and a multiple of 12
+    const std::vector<std::vector<int>> cases = {
+        {0},
+        {5},
+        {apart / 2},
+        {apart - 8},
+        {apart + 40},
+        {apart + apart / 2},
+        {2 * apart - 8},
+        {2 * apart + 40},
+        {3 * apart - 8},
+        {3 * apart + 40},
+        {4 * apart - 8},
+        {4 * apart + 40},
+        {bytes - 1},
+        {apart - 8, apart + 40},
+        {apart / 2, apart + 40},
+        {apart + 40, 2 * apart - 8},
+        {3 * apart - 8, 3 * apart + 40},
+        {4 * apart + 40, 4 * apart - 8},
+    };
+    const TVectorPathForTests chosenHere(path, false);
+    const TReferenceMatch matchHere(format, TPixelCodec(format).ColorOf(paint.Reference[0]));
+    std::vector<std::uint8_t> row(RowBytes(width, bits) + 8, 0);
+    for (const std::vector<int>& places : cases) {
+        FillRawPixels(row.data(), 0, width, bits, paint.Reference[0]);
+        for (const int at : places) WriteRawPixel(row.data(), at * 8 / bits, bits, paint.Others[0]);
+        const int first = *std::min_element(places.begin(), places.end());
+        ASSERT_EQ(matchHere.FirstDiffering(row.data(), 0, width), first * 8 / bits) << first;
+        ASSERT_EQ(matchHere.FirstRowDiffering(row.data(), rowBytes, bytes / rowBytes,
+                                              rowBytes * 8 / bits),
+                  first < bytes / rowBytes * rowBytes ? first / rowBytes : bytes / rowBytes)
+            << first;
+    }
+}
+
 // Which search a reference value takes: three phases only for 24-bit pixels
 // whose bytes are not alike (with the bits that count), one wherever the
 // pattern repeats every 4 bytes.
