@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "image/BlockMatch.h"
 #include "image/TargetRegion.h"
 #include "image/VectorPath.h"
 

@@ -51,12 +51,27 @@ constexpr std::size_t stepVectors = 8;
 constexpr std::size_t stepVectors = 4;
 #endif
 
+// Of the step's vectors from q, each byte's comparison with v, ORed.
+ORVANE_FLOOR_INLINE TVector StepEqual(const std::uint8_t* q, TVector v) {
+    if constexpr (stepVectors == 4)
+        return FourEqual(q, v);
+    else
+        return FourEqual(q, v) | FourEqual(q + 4 * sizeof(TVector), v);
+}
+
 // Whether any of the step's vectors from q holds the byte v is made of.
 ORVANE_FLOOR_INLINE bool StepHolds(const std::uint8_t* q, TVector v) {
-    if constexpr (stepVectors == 4)
-        return Holds(FourEqual(q, v));
-    else
-        return Holds(FourEqual(q, v) | FourEqual(q + 4 * sizeof(TVector), v));
+    return Holds(StepEqual(q, v));
+}
+
+// Whether a pair of stretches TwoStreamsApart long from q holds the byte,
+// read as two streams as the trims read a long span: a step of each in turn.
+ORVANE_FLOOR_INLINE bool PairHolds(const std::uint8_t* q, TVector v) {
+    constexpr std::size_t step = stepVectors * sizeof(TVector), apart = TwoStreamsApart;
+    static_assert(apart % step == 0);
+    for (std::size_t k = 0; k < apart; k += step)
+        if (Holds(StepEqual(q + k, v) | StepEqual(q + apart + k, v))) return true;
+    return false;
 }
 
 // How many spans hold `byte`, each read up to its first one, in the shape of
@@ -64,9 +79,10 @@ ORVANE_FLOOR_INLINE bool StepHolds(const std::uint8_t* q, TVector v) {
 // after it, then aligned steps (of stepVectors) from the next boundary of
 // four vectors (a few bytes read twice, from the cache), each tested, and the
 // step that ends at the span's end; fewer bytes than a step and a vector, one
-// by one. No loop's count depends on where a span starts: a loop of a few
-// vectors up to a boundary, whose count changes from row to row, cost 5 % on
-// the spans of the 8-bit picture.
+// by one. Where more than two stretches of TwoStreamsApart are left, the
+// steps go in pairs of them, as the trims read. No loop's count depends on where a span starts: a
+// loop of a few vectors up to a boundary, whose count changes from row to row, cost 5 % on the
+// spans of the 8-bit picture.
 std::size_t SpansHolding(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
     constexpr std::size_t w = sizeof(TVector), four = 4 * w, step = stepVectors * w;
     const TVector v = TVector{} + byte;
@@ -80,8 +96,11 @@ std::size_t SpansHolding(const std::vector<TByteSpan>& spans, std::uint8_t byte)
         }
         const std::uint8_t* q = AlignedDown(first + w, w);
         bool holds = Holds(TVector(Load(first) == v)) || Holds(FourEqual(q, v));
-        for (q = AlignedDown(q + four, four); !holds && end - q > std::ptrdiff_t(step); q += step)
-            holds = StepHolds(q, v);
+        q = AlignedDown(q + four, four);
+        for (; !holds && end - q > std::ptrdiff_t(2 * TwoStreamsApart + step);
+             q += 2 * TwoStreamsApart)
+            holds = PairHolds(q, v);
+        for (; !holds && end - q > std::ptrdiff_t(step); q += step) holds = StepHolds(q, v);
         holding += holds || StepHolds(end - step, v);
     }
     return holding;
