@@ -194,12 +194,12 @@ INSTANTIATE_TEST_SUITE_P(FormatsAndPaths, TrimAgainstLiteral,
                                                           TVectorPath::Avx2)),
                          FormatAndPathName);
 
-// The bottom margin is read upwards in runs of rows of 1 MiB, each run
+// The bottom margin is read upwards in runs of rows of 4 MiB, each run
 // forwards: the last row with content is found wherever the content lies
 // against the runs' edges, and whichever of two such rows comes first in
 // memory.
 TEST(TrimBlankMargins, FindsTheBottomRowAcrossRunsOfRows) {
-    const int runRows = (1 << 20) / 4; // one 32-bit pixel a row
+    const int runRows = (4 << 20) / 4; // one 32-bit pixel a row
     const int height = 2 * runRows + 7;
     TBitmap image = Filled(1, height, white);
     const int from = height - runRows; // the first row of the lowest run
