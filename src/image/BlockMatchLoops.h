@@ -378,10 +378,11 @@ ORVANE_VECTOR_INLINE std::size_t DifferingWith(const std::uint8_t* first, std::s
 // its start are known to match, a multiple of the pattern's period (the rest
 // is searched with the pattern as it is). After the first vector, read as it
 // lies, the span is read in pairs of stretches TwoStreamsApart long from the
-// next vector boundary, a run of blocks of each stretch in turn, up to the
-// first run of either that differs. A difference in the second stretch
-// leaves the first one's bytes after that run unread, which the rest of the
-// search reads first.
+// next vector boundary, a block of each stretch in turn and tested once a
+// run of blocks of each, up to the first run of either that differs. A
+// difference in the second stretch leaves the first one's bytes after that
+// run unread, which the rest of the search reads first. A run of one
+// stretch and then the other's took 3-6 % longer on the pictures of a dot.
 template <class V, bool three>
 ORVANE_VECTOR_INLINE std::size_t MatchingInTwoStreams(const std::uint8_t* first, std::size_t bytes,
                                                       const TBlockPattern& pattern) {
@@ -395,10 +396,11 @@ ORVANE_VECTOR_INLINE std::size_t MatchingInTwoStreams(const std::uint8_t* first,
         const std::uint8_t* const a = first + matching;
         for (std::size_t k = 0; k < apart; k += run) {
             auto bits = BlockBitsAt(a + k, p);
-            for (std::size_t j = block; j < run; j += block)
+            AddBits(bits, BlockBitsAt(a + apart + k, p));
+            for (std::size_t j = block; j < run; j += block) {
                 AddBits(bits, BlockBitsAt(a + k + j, p));
-            for (std::size_t j = 0; j < run; j += block)
                 AddBits(bits, BlockBitsAt(a + apart + k + j, p));
+            }
             if (Differs(Difference(bits, p), p)) {
                 matching += k;
                 return matching - matching % TBlockPattern::Period;
