@@ -415,13 +415,15 @@ ORVANE_VECTOR_INLINE std::size_t MatchingInTwoStreams(const std::uint8_t* first,
 template <class V, bool three>
 ORVANE_VECTOR_INLINE std::size_t FirstDiffering(const std::uint8_t* first, std::size_t bytes,
                                                 const TBlockPattern& pattern, TReadAhead ahead) {
+    std::size_t from = 0;
     if constexpr (V::bytes > 8)
         if (bytes >= 2 * TwoStreamsApart + V::bytes && !ahead.Distance && ahead.Until >= bytes) {
-            const std::size_t from = MatchingInTwoStreams<V, three>(first, bytes, pattern);
-            return from + DifferingWith<V, three, false>(first + from, bytes - from, pattern,
-                                                         WithinSpan(bytes - from, false));
+            from = MatchingInTwoStreams<V, three>(first, bytes, pattern);
+            ahead = WithinSpan(bytes - from, false);
         }
-    return DifferingWith<V, three, false>(first, bytes, pattern, ahead);
+    // One search for the rest and for a span read in one stream: the exe
+    // holds each inlined search once more for every place that calls it.
+    return from + DifferingWith<V, three, false>(first + from, bytes - from, pattern, ahead);
 }
 
 template <class V, bool three>
