@@ -80,14 +80,23 @@ ORVANE_FLOOR_INLINE bool PairHolds(const std::uint8_t* q, TVector v) {
 // four vectors (a few bytes read twice, from the cache), each tested, and the
 // step that ends at the span's end; fewer bytes than a step and a vector, one
 // by one. Where more than two stretches of TwoStreamsApart are left, the
-// steps go in pairs of them, as the trims read. No loop's count depends on where a span starts: a
-// loop of a few vectors up to a boundary, whose count changes from row to row, cost 5 % on the
-// spans of the 8-bit picture.
+// steps go in pairs of them, as the trims read, and the trims' hints for
+// the spans to come are asked for alike. No loop's count depends on
+// where a span starts: a loop of a few vectors up to a boundary, whose count
+// changes from row to row, cost 5 % on the spans of the 8-bit picture.
 std::size_t SpansHolding(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
     constexpr std::size_t w = sizeof(TVector), four = 4 * w, step = stepVectors * w;
     const TVector v = TVector{} + byte;
     std::size_t holding = 0;
-    for (const TByteSpan& span : spans) {
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const TByteSpan& span = spans[i];
+        // The first lines of the span two on, as the widening of the trims
+        // asks for them: under Wine the trim of Margins, whose rows are
+        // mostly such spans, was as fast as the floor without them.
+        if (i + 2 < spans.size()) {
+            __builtin_prefetch(spans[i + 2].First);
+            __builtin_prefetch(spans[i + 2].First + 64);
+        }
         const std::uint8_t* const first = span.First;
         const std::uint8_t* const end = first + span.Bytes;
         if (span.Bytes < step + w) {
