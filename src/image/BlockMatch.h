@@ -36,8 +36,8 @@ struct TBlockPattern {
 constexpr std::size_t ReadAheadBytes = 32 * 1024;
 
 // A long span whose first differing byte is searched without bytes asked
-// ahead is read as two streams this far apart, a run of blocks of each in
-// turn: the processor's prefetching keeps more of the memory's reads in
+// ahead is read as two streams this far apart, a block of each in turn:
+// the processor's prefetching keeps more of the memory's reads in
 // flight for two streams than for one. On a Zen 3, reading 192 MB took 0.78
 // of one stream's time with streams 64 KiB or more apart, 0.89 with 16 KiB,
 // and no less with 4 KiB. A multiple of every run of blocks and of the
