@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "base/Errors.h"
+#include "base/Processors.h"
+#include "image/BlocksAhead.h"
 #include "image/BmpHeaders.h"
 #include "image/BmpStreamIo.h"
 #include "image/ByteOrder.h"
@@ -57,29 +59,52 @@ void PutInfoHeader(std::vector<std::uint8_t>& out, const TPixelFormat& f, const 
     PutLe32(out, f.ClrImportant);
 }
 
-// Rows in file order, each padded with zeros to 4 bytes, written in blocks.
-void WriteRows(const TBitmap& image, TOutputStream& out) {
-    const TPixelFormat& f = image.Format();
-    const auto stride = static_cast<std::size_t>(RowBytes(image.Width(), f.BitCount));
-    const auto packed = static_cast<std::size_t>(PackedRowBytes(image.Width(), f.BitCount));
-    const int spareBits = static_cast<int>(packed * 8 - std::uint64_t(image.Width()) * f.BitCount);
-    const int height = image.Height();
-    // About 1 MiB a block, but no more than the picture needs: a system call
-    // for every 1 MiB costs little beside the copies.
-    const std::size_t rowsPerBlock = std::clamp<std::size_t>((std::size_t{1} << 20) / stride, 1,
-                                                             static_cast<std::size_t>(height));
-    std::vector<std::uint8_t> block(rowsPerBlock * stride);
-    std::size_t filled = 0;
-    for (int i = 0; i < height; ++i) {
-        std::uint8_t* row = block.data() + filled * stride;
-        std::memcpy(row, image.ScanLine(f.TopDown ? i : height - 1 - i), packed);
-        if (spareBits) row[packed - 1] &= static_cast<std::uint8_t>(0xFF << spareBits);
-        std::memset(row + packed, 0, stride - packed);
-        if (++filled == rowsPerBlock || i == height - 1) {
-            out.Write(block.data(), filled * stride);
-            filled = 0;
+// Where a picture's rows go in its file: each padded with zeros to 4 bytes,
+// the bottom row first unless the picture is top-down.
+struct TFileRows {
+    explicit TFileRows(const TBitmap& image)
+        : Image(image), Stride(static_cast<std::size_t>(RowBytes(image.Width(), BitCount()))),
+          Packed(static_cast<std::size_t>(PackedRowBytes(image.Width(), BitCount()))),
+          SpareBits(static_cast<int>(Packed * 8 - std::uint64_t(image.Width()) * BitCount())) {}
+
+    int BitCount() const { return Image.Format().BitCount; }
+    // Copies count rows from row first in file order to out.
+    void Copy(int first, int count, std::uint8_t* out) const {
+        const int height = Image.Height();
+        for (int i = first; i < first + count; ++i, out += Stride) {
+            std::memcpy(out, Image.ScanLine(Image.Format().TopDown ? i : height - 1 - i), Packed);
+            if (SpareBits) out[Packed - 1] &= static_cast<std::uint8_t>(0xFF << SpareBits);
+            std::memset(out + Packed, 0, Stride - Packed);
         }
     }
+
+    const TBitmap& Image;
+    std::size_t Stride, Packed;
+    int SpareBits;
+};
+
+// The rows written in blocks of about 1 MiB, but no more than the picture
+// needs: a system call for every 1 MiB costs little beside the copies.
+void WriteRows(const TBitmap& image, TOutputStream& out) {
+    const TFileRows rows(image);
+    const auto height = static_cast<std::size_t>(image.Height());
+    const std::size_t rowsPerBlock =
+        std::clamp<std::size_t>((std::size_t{1} << 20) / rows.Stride, 1, height);
+    const TBlockWork work{
+        .Blocks = (height + rowsPerBlock - 1) / rowsPerBlock,
+        .BlockBytes = rowsPerBlock * rows.Stride,
+        .Make =
+            [&](std::size_t i, std::uint8_t* room) {
+                const std::size_t count = std::min(rowsPerBlock, height - i * rowsPerBlock);
+                rows.Copy(static_cast<int>(i * rowsPerBlock), static_cast<int>(count), room);
+                return count * rows.Stride;
+            },
+        .Use = [&](const std::uint8_t* bytes, std::size_t count) { out.Write(bytes, count); },
+    };
+    if (MakesBlocksAhead(ProcessorsOfThisProcess(), work.Blocks))
+        RunBlocksMadeAhead(work);
+    else
+        RunBlocksInTurn(work);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <stdexcept>
 
 #include "TestFiles.h"
@@ -119,13 +121,44 @@ TEST(BmpWrite, RowPaddingIsZero) {
     for (const std::size_t pad : {57u, 61u, 65u}) EXPECT_EQ(bytes[pad], 0) << pad;
 }
 
+// 24 bits of random bytes, 1,001 pixels wide (a byte of padding a row) and
+// tall enough for nine blocks of rows: where the process has a second
+// processor, the rows are copied on a thread of their own.
+TBitmap ManyBlocksPicture() {
+    TPixelFormat format;
+    format.BitCount = 24;
+    TBitmap image(format, 1001, 3000);
+    std::mt19937 random(7);
+    for (int y = 0; y < image.Height(); ++y) {
+        std::uint8_t* row = image.MutableScanLine(y);
+        for (int i = 0; i < 3003; ++i) row[i] = static_cast<std::uint8_t>(random());
+    }
+    return image;
+}
+
+TEST(BmpWrite, APictureOfManyBlocksIsWrittenRowForRow) {
+    const TBitmap image = ManyBlocksPicture();
+    const std::vector<std::uint8_t> bytes = BitmapBytes(image);
+    ASSERT_EQ(bytes.size(), 54u + 3004u * 3000u);
+    for (int r = 0; r < image.Height(); ++r) {
+        const std::uint8_t* row = bytes.data() + 54 + std::size_t(r) * 3004;
+        const std::uint8_t* pixels = image.ScanLine(image.Height() - 1 - r);
+        ASSERT_TRUE(std::equal(row, row + 3003, pixels)) << "file row " << r;
+        ASSERT_EQ(row[3003], 0) << "padding of file row " << r;
+    }
+}
+
 TEST(BmpWrite, AFailingSinkRaisesTheWriteError) {
-    const TBitmap image = LoadBitmapFile(SuiteFile("g/rgb24.bmp"));
-    for (const std::size_t limit : {0u, 10u, 54u, 5000u}) {
-        TMemorySink sink(limit);
+    const TBitmap small = LoadBitmapFile(SuiteFile("g/rgb24.bmp")), large = ManyBlocksPicture();
+    const struct {
+        const TBitmap& Image;
+        std::size_t Limit;
+    } cases[] = {{small, 0}, {small, 10}, {small, 54}, {small, 5000}, {large, 6u << 20}};
+    for (const auto& c : cases) {
+        TMemorySink sink(c.Limit);
         try {
-            WriteBitmap(image, sink);
-            FAIL() << "no error at " << limit;
+            WriteBitmap(c.Image, sink);
+            FAIL() << "no error at " << c.Limit;
         } catch (const EWriteError& error) {
             EXPECT_STREQ(error.what(), "ストリームへの書き込みエラー");
         }

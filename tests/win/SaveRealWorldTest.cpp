@@ -85,6 +85,22 @@ TEST(SaveOnARealDisk, AFullDiskKeepsTheOldPictureAndLeavesNothing) {
     std::filesystem::remove_all(folder);
 }
 
+// Far larger than the disk: the writing stops a few blocks in, while the next
+// blocks of rows are being copied on a thread of their own.
+TEST(SaveOnARealDisk, APictureLargerThanTheDiskKeepsTheOldPictureAndLeavesNothing) {
+    REQUIRE_HOST_FOLDER(disk, "ORVANE_SMALL_DISK");
+    const auto folder = disk / "pictures";
+    std::filesystem::create_directory(folder);
+    const auto target = folder / "picture.bmp";
+    SaveBitmapFile(DottedPicture(4, 4, 1), target);
+    const auto before = FileBytes(target);
+    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(DottedPicture(2000, 1500, 2), target); }),
+              "ストリームへの書き込みエラー");
+    EXPECT_EQ(FileBytes(target), before);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"picture.bmp"});
+    std::filesystem::remove_all(folder);
+}
+
 TEST(SaveOnARealDisk, AFolderThatTakesNoNewFilesHasItsPictureWrittenInPlace) {
     REQUIRE_HOST_FOLDER(folder, "ORVANE_SEALED_FOLDER");
     const auto target = folder / "picture.bmp";

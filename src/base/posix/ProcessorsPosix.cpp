@@ -1,0 +1,11 @@
+#include "base/Processors.h"
+
+#include <sched.h>
+
+unsigned ProcessorsOfThisProcess() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    const int count = CPU_COUNT(&set);
+    return count > 0 ? static_cast<unsigned>(count) : 1;
+}
