@@ -7,6 +7,7 @@
 #include "image/BmpHeaders.h"
 #include "image/BmpStreamIo.h"
 #include "image/ByteOrder.h"
+#include "image/FileRows.h"
 
 namespace {
 
@@ -59,45 +60,29 @@ void PutInfoHeader(std::vector<std::uint8_t>& out, const TPixelFormat& f, const 
     PutLe32(out, f.ClrImportant);
 }
 
-// Where a picture's rows go in its file: each padded with zeros to 4 bytes,
-// the bottom row first unless the picture is top-down.
-struct TFileRows {
-    explicit TFileRows(const TBitmap& image)
-        : Image(image), Stride(static_cast<std::size_t>(RowBytes(image.Width(), BitCount()))),
-          Packed(static_cast<std::size_t>(PackedRowBytes(image.Width(), BitCount()))),
-          SpareBits(static_cast<int>(Packed * 8 - std::uint64_t(image.Width()) * BitCount())) {}
+constexpr std::uint64_t fileBlockBytes = std::uint64_t{1} << 20;
 
-    int BitCount() const { return Image.Format().BitCount; }
-    // Copies count rows from row first in file order to out.
-    void Copy(int first, int count, std::uint8_t* out) const {
-        const int height = Image.Height();
-        for (int i = first; i < first + count; ++i, out += Stride) {
-            std::memcpy(out, Image.ScanLine(Image.Format().TopDown ? i : height - 1 - i), Packed);
-            if (SpareBits) out[Packed - 1] &= static_cast<std::uint8_t>(0xFF << SpareBits);
-            std::memset(out + Packed, 0, Stride - Packed);
-        }
-    }
-
-    const TBitmap& Image;
-    std::size_t Stride, Packed;
-    int SpareBits;
-};
-
-// The rows written in blocks of about 1 MiB, but no more than the picture
-// needs: a system call for every 1 MiB costs little beside the copies.
-void WriteRows(const TBitmap& image, TOutputStream& out) {
+// The rows written in blocks of 1 MiB, but no more than the picture needs: a
+// system call for every 1 MiB costs little beside the copies. The rows begin
+// after the headers, and the first block is cut short so that every later
+// one begins at a multiple of 1 MiB in the file: no write then starts or
+// ends within a page of the system's cache (a row may span two blocks).
+void WriteRows(const TBitmap& image, std::uint64_t offset, TOutputStream& out) {
     const TFileRows rows(image);
-    const auto height = static_cast<std::size_t>(image.Height());
-    const std::size_t rowsPerBlock =
-        std::clamp<std::size_t>((std::size_t{1} << 20) / rows.Stride, 1, height);
+    const std::uint64_t total = rows.Bytes(), first = fileBlockBytes - offset % fileBlockBytes;
+    const auto blockStart = [&](std::size_t i) {
+        return i == 0 ? 0 : std::min(total, first + (i - 1) * fileBlockBytes);
+    };
     const TBlockWork work{
-        .Blocks = (height + rowsPerBlock - 1) / rowsPerBlock,
-        .BlockBytes = rowsPerBlock * rows.Stride,
+        .Blocks = total <= first ? 1
+                                 : static_cast<std::size_t>(
+                                       1 + (total - first + fileBlockBytes - 1) / fileBlockBytes),
+        .BlockBytes = static_cast<std::size_t>(std::min(fileBlockBytes, total)),
         .Make =
             [&](std::size_t i, std::uint8_t* room) {
-                const std::size_t count = std::min(rowsPerBlock, height - i * rowsPerBlock);
-                rows.Copy(static_cast<int>(i * rowsPerBlock), static_cast<int>(count), room);
-                return count * rows.Stride;
+                const auto count = static_cast<std::size_t>(blockStart(i + 1) - blockStart(i));
+                rows.Copy(blockStart(i), count, room);
+                return count;
             },
         .Use = [&](const std::uint8_t* bytes, std::size_t count) { out.Write(bytes, count); },
     };
@@ -139,5 +124,5 @@ void WriteBitmap(const TBitmap& image, TOutputStream& out) {
     const std::vector<std::uint8_t> headers =
         BmpHeaders(image.Format(), image.Width(), image.Height());
     out.Write(headers.data(), headers.size());
-    WriteRows(image, out);
+    WriteRows(image, headers.size(), out);
 }

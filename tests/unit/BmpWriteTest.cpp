@@ -148,6 +148,22 @@ TEST(BmpWrite, APictureOfManyBlocksIsWrittenRowForRow) {
     }
 }
 
+// The system's cache holds a file in pages: a write that begins or ends
+// within one costs more. After the headers' and a first short block, every
+// write but the last begins and ends on a whole 1 MiB of the file.
+TEST(BmpWrite, TheBlocksOfRowsLieOnWholeMebibytesOfTheFile) {
+    struct TWriteSizes : TOutputStream {
+        void Write(const void*, std::size_t count) override { Sizes.push_back(count); }
+        std::vector<std::size_t> Sizes;
+    } sink;
+    WriteBitmap(ManyBlocksPicture(), sink);
+    constexpr std::size_t mebibyte = 1 << 20, total = 54 + 3004 * 3000;
+    const std::vector<std::size_t> expected = {
+        54,       mebibyte - 54, mebibyte, mebibyte, mebibyte,
+        mebibyte, mebibyte,      mebibyte, mebibyte, total - 8 * mebibyte};
+    EXPECT_EQ(sink.Sizes, expected);
+}
+
 TEST(BmpWrite, AFailingSinkRaisesTheWriteError) {
     const TBitmap small = LoadBitmapFile(SuiteFile("g/rgb24.bmp")), large = ManyBlocksPicture();
     const struct {
