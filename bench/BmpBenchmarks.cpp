@@ -128,7 +128,7 @@ void PairedFiles(benchmark::State& state) {
     const auto writtenPath = BenchFile("paired-write.bin");
     c.push_back({[&writtenPath] { WriteSynced(writtenPath); }});
     c.push_back({[&savedPath] { SaveBitmapFile(Picture(), savedPath); }});
-    for (auto _ : state) RunPasses(c, 10.0, 15, false);
+    for (auto _ : state) RunPasses(c, 20.0, 31, false);
     state.counters["passes"] = double(c[0].Seconds.size());
     state.counters["load_per_read"] = MedianRatio(c[1], c[0]);
     state.counters["open_per_read"] = MedianRatio(c[2], c[0]);
