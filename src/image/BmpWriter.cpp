@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 
 #include "base/Errors.h"
 #include "base/Processors.h"

@@ -68,37 +68,32 @@ std::vector<std::string> KeepFiles(const std::string& name) {
     return found;
 }
 
-TEST(SaveOnARealDisk, AFullDiskKeepsTheOldPictureAndLeavesNothing) {
+// On a full disk not even the new file's first bytes find room. A picture
+// far larger than the disk stops a few blocks in, while the next blocks of
+// rows are being copied on a thread of their own.
+TEST(SaveOnARealDisk, ADiskWithoutRoomKeepsTheOldPictureAndLeavesNothing) {
     REQUIRE_HOST_FOLDER(disk, "ORVANE_SMALL_DISK");
-    const auto folder = disk / "pictures";
-    std::filesystem::create_directory(folder);
-    const auto target = folder / "picture.bmp";
-    SaveBitmapFile(DottedPicture(4, 4, 1), target);
-    const auto before = FileBytes(target);
-    FillDisk(disk / "filler");
-    // Not even the new file's first bytes find room.
-    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(DottedPicture(300, 300, 2), target); }),
-              "ファイル " + PathText(target) + " を作成できません");
-    EXPECT_EQ(FileBytes(target), before);
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"picture.bmp"});
-    std::filesystem::remove(disk / "filler");
-    std::filesystem::remove_all(folder);
-}
-
-// Far larger than the disk: the writing stops a few blocks in, while the next
-// blocks of rows are being copied on a thread of their own.
-TEST(SaveOnARealDisk, APictureLargerThanTheDiskKeepsTheOldPictureAndLeavesNothing) {
-    REQUIRE_HOST_FOLDER(disk, "ORVANE_SMALL_DISK");
-    const auto folder = disk / "pictures";
-    std::filesystem::create_directory(folder);
-    const auto target = folder / "picture.bmp";
-    SaveBitmapFile(DottedPicture(4, 4, 1), target);
-    const auto before = FileBytes(target);
-    EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(DottedPicture(2000, 1500, 2), target); }),
-              "ストリームへの書き込みエラー");
-    EXPECT_EQ(FileBytes(target), before);
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"picture.bmp"});
-    std::filesystem::remove_all(folder);
+    const struct {
+        bool Full;
+        int Width, Height;
+        bool Made; // whether the new file could be made
+    } cases[] = {{true, 300, 300, false}, {false, 2000, 1500, true}};
+    for (const auto& c : cases) {
+        const auto folder = disk / "pictures";
+        std::filesystem::create_directory(folder);
+        const auto target = folder / "picture.bmp";
+        SaveBitmapFile(DottedPicture(4, 4, 1), target);
+        const auto before = FileBytes(target);
+        if (c.Full) FillDisk(disk / "filler");
+        EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(DottedPicture(c.Width, c.Height, 2), target); }),
+                  c.Made ? "ストリームへの書き込みエラー"
+                         : "ファイル " + PathText(target) + " を作成できません")
+            << c.Width << " x " << c.Height;
+        EXPECT_EQ(FileBytes(target), before);
+        EXPECT_EQ(Names(folder), std::vector<std::string>{"picture.bmp"});
+        std::filesystem::remove(disk / "filler");
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST(SaveOnARealDisk, AFolderThatTakesNoNewFilesHasItsPictureWrittenInPlace) {
