@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/Processors.h"
+
 namespace {
 
 // Pictures of fewer blocks save in a few milliseconds, less than a thread
@@ -21,6 +23,13 @@ template <typename TDone> void YieldUntil(const TDone& done) {
 
 bool MakesBlocksAhead(unsigned processors, std::size_t blocks) {
     return processors >= 2 && blocks >= fewestBlocksAhead;
+}
+
+void RunBlocks(const TBlockWork& work) {
+    if (MakesBlocksAhead(ProcessorsOfThisProcess(), work.Blocks))
+        RunBlocksMadeAhead(work);
+    else
+        RunBlocksInTurn(work);
 }
 
 void RunBlocksInTurn(const TBlockWork& work) {

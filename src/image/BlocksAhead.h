@@ -28,6 +28,9 @@ inline constexpr std::size_t blocksMadeAhead = 4;
 // would take turns on it, and a start costs more than a few blocks' copies.
 bool MakesBlocksAhead(unsigned processors, std::size_t blocks);
 
+// Made ahead where MakesBlocksAhead says so for the processors of this
+// process, in turn otherwise.
+void RunBlocks(const TBlockWork& work);
 void RunBlocksInTurn(const TBlockWork& work);
 // Falls back to turns where no thread can be had.
 void RunBlocksMadeAhead(const TBlockWork& work);

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "base/Errors.h"
-#include "base/Processors.h"
 #include "image/BlocksAhead.h"
 #include "image/BmpHeaders.h"
 #include "image/BmpStreamIo.h"
@@ -68,14 +67,14 @@ constexpr std::uint64_t fileBlockBytes = std::uint64_t{1} << 20;
 // ends within a page of the system's cache (a row may span two blocks).
 void WriteRows(const TBitmap& image, std::uint64_t offset, TOutputStream& out) {
     const TFileRows rows(image);
-    const std::uint64_t total = rows.Bytes(), first = fileBlockBytes - offset % fileBlockBytes;
+    const std::uint64_t total = rows.Bytes(), phase = offset % fileBlockBytes;
+    // Where block i begins among the rows' bytes: at i MiB of the file, less
+    // the headers (the first block at the rows' start).
     const auto blockStart = [&](std::size_t i) {
-        return i == 0 ? 0 : std::min(total, first + (i - 1) * fileBlockBytes);
+        return std::min(total, std::max(i * fileBlockBytes, phase) - phase);
     };
-    const TBlockWork work{
-        .Blocks = total <= first ? 1
-                                 : static_cast<std::size_t>(
-                                       1 + (total - first + fileBlockBytes - 1) / fileBlockBytes),
+    RunBlocks({
+        .Blocks = static_cast<std::size_t>((phase + total + fileBlockBytes - 1) / fileBlockBytes),
         .BlockBytes = static_cast<std::size_t>(std::min(fileBlockBytes, total)),
         .Make =
             [&](std::size_t i, std::uint8_t* room) {
@@ -84,11 +83,7 @@ void WriteRows(const TBitmap& image, std::uint64_t offset, TOutputStream& out) {
                 return count;
             },
         .Use = [&](const std::uint8_t* bytes, std::size_t count) { out.Write(bytes, count); },
-    };
-    if (MakesBlocksAhead(ProcessorsOfThisProcess(), work.Blocks))
-        RunBlocksMadeAhead(work);
-    else
-        RunBlocksInTurn(work);
+    });
 }
 
 } // namespace
