@@ -38,19 +38,28 @@ int FirstRowNotBlank(const TBitmap& work, const TReferenceMatch& match, int from
     return found;
 }
 
-// The last row that is not blank, or -1. Within the run of rows that holds
-// it, the rows after the first one with content are halved, the lower half
-// searched first: a search that meets a row with content stops there, so
-// that only a few content rows are read in part (a row read up to its first
-// difference is read again for the content's columns), and no blank row is
-// read twice.
-int LastRowNotBlank(const TBitmap& work, const TReferenceMatch& match) {
+// The rows of content that the search for the last one finds: in the run of
+// rows that holds the last, the first row with content there (Top), and the
+// run's first row (RunStart), above which nothing has been read; Bottom is
+// -1 where every row is blank.
+struct TLowestContent {
+    int RunStart, Top, Bottom;
+};
+
+// Within the run of rows that holds the last row with content, the rows
+// after the first one with content are halved, the lower half searched
+// first: a search that meets a row with content stops there, so that only a
+// few content rows are read in part (a row read up to its first difference
+// is read again for the content's columns), and no blank row is read twice.
+TLowestContent LowestContent(const TBitmap& work, const TReferenceMatch& match) {
     const std::size_t rowBytes = std::max<std::size_t>(1, work.Stride());
     const int runRows = int(std::max<std::size_t>(1, bottomRunBytes / rowBytes));
     for (int end = work.Height(); end > 0; end -= runRows) {
-        int last = FirstRowNotBlank(work, match, std::max(0, end - runRows), end);
-        if (last == end) continue;
+        const int start = std::max(0, end - runRows);
+        const int top = FirstRowNotBlank(work, match, start, end);
+        if (top == end) continue;
         // Row `last` has content, and none from `past` on has.
+        int last = top;
         for (int past = end; past - last > 1;) {
             const int half = last + (past - last) / 2;
             const int found = FirstRowNotBlank(work, match, half, past);
@@ -59,9 +68,9 @@ int LastRowNotBlank(const TBitmap& work, const TReferenceMatch& match) {
             else
                 past = half;
         }
-        return last;
+        return {start, top, last};
     }
-    return -1;
+    return {0, 0, -1};
 }
 
 } // namespace
@@ -74,13 +83,18 @@ void TrimBlankMargins(TBitmap& work) {
         return;
     }
     const TReferenceMatch match(work.Format(), work.Pixel(0, 0));
-    const int bottom = LastRowNotBlank(work, match);
+    const TLowestContent lowest = LowestContent(work, match);
+    const int bottom = lowest.Bottom;
     if (bottom < 0) {
         work.Crop(0, 0, 0, 0);
         return;
     }
     const int width = work.Width();
-    const int top = FirstRowNotBlank(work, match, 0, bottom + 1);
+    // The rows of the lowest run above its first content row are blank, and
+    // were read already: on a picture of a dot, reading them again was about
+    // 2 % of the trim's reading.
+    int top = FirstRowNotBlank(work, match, 0, lowest.RunStart);
+    if (top == lowest.RunStart) top = lowest.Top;
     int left = width, right = -1;
     ForEachBand(work, top, bottom + 1, [&](int, const std::uint8_t* row, int rows) {
         match.WidenContent(row, work.Stride(), rows, width, left, right);
