@@ -113,12 +113,21 @@ ORVANE_VECTOR_INLINE TBlockBits<V, three> BlockBitsAt(const std::uint8_t* b,
     }
 }
 
+// Adds a block's bits to those of the blocks before it. The empty asm takes
+// and gives the bits so far, so that the compiler keeps each block's reads
+// after those of the blocks before: without it, GCC gathered each phase's
+// vectors of a run of four blocks, reading the run's bytes three times over,
+// a vector in three each time. Read in memory order, the processor's
+// prefetching keeps more reads in flight: on a cream 24-bit picture with
+// margins above and below only, the trim went from 1.07-1.09 times the floor
+// to 0.98-1.00 under Wine.
 template <class V, bool three>
 ORVANE_VECTOR_INLINE void AddBits(TBlockBits<V, three>& to, const TBlockBits<V, three>& bits) {
     if constexpr (three) {
         to.Phase0 = V::Or(to.Phase0, bits.Phase0);
         to.Phase1 = V::Or(to.Phase1, bits.Phase1);
         to.Phase2 = V::Or(to.Phase2, bits.Phase2);
+        if constexpr (V::bytes > 8) asm("" : "+x"(to.Phase0), "+x"(to.Phase1), "+x"(to.Phase2));
     } else {
         to.Bits = V::Or(to.Bits, bits.Bits);
     }
