@@ -472,20 +472,23 @@ void WidenContentIn(const std::uint8_t* row, std::size_t stride, std::size_t row
         if (end) p = (from + end + pixelBytes - 1) / pixelBytes * pixelBytes;
     };
     const bool joined = stride == rowBytes;
-    constexpr bool onePhaseVectors = !three && V::bytes > 8;
+    constexpr bool vectors = V::bytes > 8;
     if (joined && rows) widenLeft(FirstDifferingIn<V, three>(row, f, pattern));
     for (std::size_t r = 0; r < rows; ++r, row += stride) {
         const std::size_t right = rowBytes - p, next = r + 1 < rows ? f : 0;
         const std::size_t bytes = joined ? right + next : f;
         std::size_t at;
         TReadAhead ahead{0, SIZE_MAX};
-        if (onePhaseVectors && joined && next && !pattern.ReadAhead) {
+        if (vectors && joined && next && !pattern.ReadAhead) {
             // The rows whose joined parts match throughout, in a loop of
             // their own: the bounds stay, and with nothing asked ahead the
             // search is the one of a constant TReadAhead. Each span starts
             // a stream of reads of its own, which the processor's
             // prefetching takes up only after its first lines came late:
-            // those of the span two rows on are asked for here.
+            // those of the span two rows on are asked for here. With three
+            // phases too, though it is one more copy of their search in the
+            // exe: under Wine the cream frame's trim took 1.028-1.047 times
+            // the floor, against 1.046-1.059 without.
             for (;; ++r, row += stride) {
                 if (r + 2 < rows) {
                     __builtin_prefetch(row + 2 * stride + p);
