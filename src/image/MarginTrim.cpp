@@ -58,8 +58,8 @@ TLowestContent LowestContent(const TBitmap& work, const TReferenceMatch& match) 
         const int start = std::max(0, end - runRows);
         const int top = FirstRowNotBlank(work, match, start, end);
         if (top == end) continue;
-        // Row `last` has content, and none from `past` on has.
         int last = top;
+        // Row `last` has content, and none from `past` on has.
         for (int past = end; past - last > 1;) {
             const int half = last + (past - last) / 2;
             const int found = FirstRowNotBlank(work, match, half, past);

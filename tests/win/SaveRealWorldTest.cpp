@@ -74,10 +74,9 @@ std::vector<std::string> KeepFiles(const std::string& name) {
 TEST(SaveOnARealDisk, ADiskWithoutRoomKeepsTheOldPictureAndLeavesNothing) {
     REQUIRE_HOST_FOLDER(disk, "ORVANE_SMALL_DISK");
     const struct {
-        bool Full;
+        bool Full; // then not even the new file can be made
         int Width, Height;
-        bool Made; // whether the new file could be made
-    } cases[] = {{true, 300, 300, false}, {false, 2000, 1500, true}};
+    } cases[] = {{true, 300, 300}, {false, 2000, 1500}};
     for (const auto& c : cases) {
         const auto folder = disk / "pictures";
         std::filesystem::create_directory(folder);
@@ -86,8 +85,8 @@ TEST(SaveOnARealDisk, ADiskWithoutRoomKeepsTheOldPictureAndLeavesNothing) {
         const auto before = FileBytes(target);
         if (c.Full) FillDisk(disk / "filler");
         EXPECT_EQ(ErrorOf([&] { SaveBitmapFile(DottedPicture(c.Width, c.Height, 2), target); }),
-                  c.Made ? "ストリームへの書き込みエラー"
-                         : "ファイル " + PathText(target) + " を作成できません")
+                  c.Full ? "ファイル " + PathText(target) + " を作成できません"
+                         : "ストリームへの書き込みエラー")
             << c.Width << " x " << c.Height;
         EXPECT_EQ(FileBytes(target), before);
         EXPECT_EQ(Names(folder), std::vector<std::string>{"picture.bmp"});
