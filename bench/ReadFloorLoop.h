@@ -64,13 +64,16 @@ ORVANE_FLOOR_INLINE bool StepHolds(const std::uint8_t* q, TVector v) {
     return Holds(StepEqual(q, v));
 }
 
-// Whether a pair of stretches TwoStreamsApart long from q holds the byte,
-// read as two streams as the trims read a long span: a step of each in turn.
-ORVANE_FLOOR_INLINE bool PairHolds(const std::uint8_t* q, TVector v) {
-    constexpr std::size_t step = stepVectors * sizeof(TVector), apart = TwoStreamsApart;
+// Whether ReadStreams stretches StreamsApart long from q hold the byte, read
+// as several streams as the trims read a long span: a step of each in turn.
+ORVANE_FLOOR_INLINE bool GroupHolds(const std::uint8_t* q, TVector v) {
+    constexpr std::size_t step = stepVectors * sizeof(TVector), apart = StreamsApart;
     static_assert(apart % step == 0);
-    for (std::size_t k = 0; k < apart; k += step)
-        if (Holds(StepEqual(q + k, v) | StepEqual(q + apart + k, v))) return true;
+    for (std::size_t k = 0; k < apart; k += step) {
+        TVector equal = StepEqual(q + k, v);
+        for (std::size_t s = 1; s < ReadStreams; ++s) equal |= StepEqual(q + s * apart + k, v);
+        if (Holds(equal)) return true;
+    }
     return false;
 }
 
@@ -79,8 +82,8 @@ ORVANE_FLOOR_INLINE bool PairHolds(const std::uint8_t* q, TVector v) {
 // after it, then aligned steps (of stepVectors) from the next boundary of
 // four vectors (a few bytes read twice, from the cache), each tested, and the
 // step that ends at the span's end; fewer bytes than a step and a vector, one
-// by one. Where more than two stretches of TwoStreamsApart are left, the
-// steps go in pairs of them, as the trims read, and the trims' hints for
+// by one. Where more than ReadStreams stretches of StreamsApart are left,
+// the steps go in groups of them, as the trims read, and the trims' hints for
 // the spans to come are asked for alike. No loop's count depends on
 // where a span starts: a loop of a few vectors up to a boundary, whose count
 // changes from row to row, cost 5 % on the spans of the 8-bit picture.
@@ -106,9 +109,9 @@ std::size_t SpansHolding(const std::vector<TByteSpan>& spans, std::uint8_t byte)
         const std::uint8_t* q = AlignedDown(first + w, w);
         bool holds = Holds(TVector(Load(first) == v)) || Holds(FourEqual(q, v));
         q = AlignedDown(q + four, four);
-        for (; !holds && end - q > std::ptrdiff_t(2 * TwoStreamsApart + step);
-             q += 2 * TwoStreamsApart)
-            holds = PairHolds(q, v);
+        constexpr std::size_t group = ReadStreams * StreamsApart;
+        for (; !holds && end - q > std::ptrdiff_t(group + step); q += group)
+            holds = GroupHolds(q, v);
         for (; !holds && end - q > std::ptrdiff_t(step); q += step) holds = StepHolds(q, v);
         holding += holds || StepHolds(end - step, v);
     }

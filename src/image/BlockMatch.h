@@ -36,13 +36,16 @@ struct TBlockPattern {
 constexpr std::size_t ReadAheadBytes = 32 * 1024;
 
 // A long span whose first differing byte is searched without bytes asked
-// ahead is read as two streams this far apart, a block of each in turn:
-// the processor's prefetching keeps more of the memory's reads in
-// flight for two streams than for one. On a Zen 3, reading 192 MB took 0.78
-// of one stream's time with streams 64 KiB or more apart, 0.89 with 16 KiB,
-// and no less with 4 KiB. A multiple of every run of blocks and of the
-// pattern's period, so that both streams' blocks lie at one phase.
-constexpr std::size_t TwoStreamsApart = 192 * 1024;
+// ahead is read as this many streams StreamsApart apart, a block of each in
+// turn: the processor's prefetching keeps more of the memory's reads in
+// flight for several streams than for one. On a Zen 3, reading 192 MB took
+// 0.78 of one stream's time with two streams 64 KiB or more apart (0.89 with
+// 16 KiB, and no less with 4 KiB); three took about 0.93 of two's time, and
+// four, six or eight no less than three.
+constexpr std::size_t ReadStreams = 3;
+// A multiple of every run of blocks and of the pattern's period, so that
+// every stream's blocks lie at one phase.
+constexpr std::size_t StreamsApart = 192 * 1024;
 
 // The span starts at a pixel (at pattern byte 0) and holds whole pixels, or
 // whole bytes below 8 bits per pixel.

@@ -383,53 +383,53 @@ ORVANE_VECTOR_INLINE std::size_t DifferingWith(const std::uint8_t* first, std::s
     return DifferingNear<V, three, last>(first, bytes - block, bytes, pattern);
 }
 
-// Of the pair of stretches TwoStreamsApart long from a: the offset of the
-// first run of blocks at which either stretch differs, or TwoStreamsApart. A
+// Of the ReadStreams stretches StreamsApart long from a: the offset of the
+// first run of blocks at which any stretch differs, or StreamsApart. A
 // block of each stretch is read in turn, and a run of blocks of each tested
 // once: a run of one stretch and then the other's took 3-6 % longer on the
 // pictures of a dot.
 template <class V, bool three>
-ORVANE_VECTOR_INLINE std::size_t FirstRunDifferingInPair(const std::uint8_t* a,
-                                                         const TPatternVectors<V, three>& p) {
+ORVANE_VECTOR_INLINE std::size_t FirstRunDifferingInStreams(const std::uint8_t* a,
+                                                            const TPatternVectors<V, three>& p) {
     constexpr std::size_t block = TPatternVectors<V, three>::blockBytes, run = 4 * block;
-    constexpr std::size_t apart = TwoStreamsApart;
+    constexpr std::size_t apart = StreamsApart;
     static_assert(apart % run == 0 && apart % TBlockPattern::Period == 0);
     for (std::size_t k = 0; k < apart; k += run) {
         auto bits = BlockBitsAt(a + k, p);
-        AddBits(bits, BlockBitsAt(a + apart + k, p));
-        for (std::size_t j = block; j < run; j += block) {
-            AddBits(bits, BlockBitsAt(a + k + j, p));
-            AddBits(bits, BlockBitsAt(a + apart + k + j, p));
-        }
+        for (std::size_t s = 1; s < ReadStreams; ++s)
+            AddBits(bits, BlockBitsAt(a + s * apart + k, p));
+        for (std::size_t j = block; j < run; j += block)
+            for (std::size_t s = 0; s < ReadStreams; ++s)
+                AddBits(bits, BlockBitsAt(a + s * apart + k + j, p));
         if (Differs(Difference(bits, p), p)) return k;
     }
     return apart;
 }
 
-// Of a span of at least two streams' bytes and a vector: how many bytes from
-// its start are known to match, a multiple of the pattern's period (the rest
-// is searched with the pattern as it is). After the first vector, read as it
-// lies, the span is read in pairs of stretches from the next vector boundary,
-// up to the first run of either stretch that differs. A difference in the
-// second stretch leaves the first one's bytes after that run unread, which
+// Of a span of at least ReadStreams stretches and a vector: how many bytes
+// from its start are known to match, a multiple of the pattern's period (the
+// rest is searched with the pattern as it is). After the first vector, read
+// as it lies, the span is read in groups of stretches from the next vector
+// boundary, up to the first run of any stretch that differs. A difference in
+// a later stretch leaves the earlier ones' bytes after that run unread, which
 // the rest of the search reads first.
 template <class V, bool three>
-ORVANE_VECTOR_INLINE std::size_t MatchingInTwoStreams(const std::uint8_t* first, std::size_t bytes,
-                                                      const TBlockPattern& pattern) {
-    constexpr std::size_t pair = 2 * TwoStreamsApart;
+ORVANE_VECTOR_INLINE std::size_t MatchingInStreams(const std::uint8_t* first, std::size_t bytes,
+                                                   const TBlockPattern& pattern) {
+    constexpr std::size_t group = ReadStreams * StreamsApart;
     auto p = LoadPattern<V, three>(pattern);
     const std::uint8_t* const start = PastFirstVector(first, pattern, p);
     std::size_t matching = std::size_t(start - first);
-    while (start != first && bytes - matching >= pair) {
-        const std::size_t k = FirstRunDifferingInPair(first + matching, p);
-        matching += k == TwoStreamsApart ? pair : k;
-        if (k < TwoStreamsApart) break;
+    while (start != first && bytes - matching >= group) {
+        const std::size_t k = FirstRunDifferingInStreams(first + matching, p);
+        matching += k == StreamsApart ? group : k;
+        if (k < StreamsApart) break;
     }
     return matching - matching % TBlockPattern::Period;
 }
 
 // The first differing byte of the span, or `bytes`: a long one where nothing
-// is asked ahead partly in two streams. One search for the rest and for a
+// is asked ahead partly in several streams. One search for the rest and for a
 // span read in one stream, as the exe holds each inlined search once more
 // for every place that calls it (its `ahead`, asking nothing, holds for the
 // rest too).
@@ -438,8 +438,9 @@ ORVANE_VECTOR_INLINE std::size_t FirstDiffering(const std::uint8_t* first, std::
                                                 const TBlockPattern& pattern, TReadAhead ahead) {
     std::size_t from = 0;
     if constexpr (V::bytes > 8)
-        if (bytes >= 2 * TwoStreamsApart + V::bytes && !ahead.Distance && ahead.Until >= bytes)
-            from = MatchingInTwoStreams<V, three>(first, bytes, pattern);
+        if (bytes >= ReadStreams * StreamsApart + V::bytes && !ahead.Distance &&
+            ahead.Until >= bytes)
+            from = MatchingInStreams<V, three>(first, bytes, pattern);
     return from + DifferingWith<V, three, false>(first + from, bytes - from, pattern, ahead);
 }
 

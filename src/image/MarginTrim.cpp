@@ -21,8 +21,8 @@ template <class Visit> void ForEachBand(const TBitmap& work, int from, int to, V
 // last, which the processor's prefetching does not follow: that takes about
 // twice as long as reading forwards. So the bottom margin is read upwards in
 // runs of rows of about this size, each run forwards; at most one run more
-// than the margin is read. Long enough that most of each run is read in two
-// streams (TwoStreamsApart): on the pictures of a dot, 4 MiB took about 4 %
+// than the margin is read. Long enough that most of each run is read in
+// several streams (StreamsApart): on the pictures of a dot, 4 MiB took about 4 %
 // off 1 MiB natively and under Wine; 16 MiB, a whole smaller picture, cost
 // more.
 constexpr std::size_t bottomRunBytes = std::size_t{4} << 20;

@@ -122,38 +122,36 @@ TEST_P(ReferenceMatchPath, FindsTheDifferingPixelOfASpanLongerThanItsReadAhead) 
     }
 }
 
-// A span of two pairs of stretches TwoStreamsApart long, and more, read in
-// two streams where nothing is asked ahead: the first differing pixel is
-// found, searched as one row and as rows that follow each other without
-// padding, wherever it falls against the stretches (whose first one starts
-// up to a vector into the span), and where a later pixel of the first stream
-// differs too, or an earlier one of the second. Places are given in bytes.
-TEST_P(ReferenceMatchPath, FindsTheFirstDifferingPixelOfASpanReadInTwoStreams) {
+// A span of two groups of ReadStreams stretches StreamsApart long, and
+// more, read in several streams where nothing is asked ahead: the first
+// differing pixel is found, searched as one row and as rows that follow each
+// other without padding, wherever it falls against the stretches (whose
+// first one starts up to a vector into the span), and where a later pixel of
+// an earlier stream differs too, or an earlier one of a later stream. Places
+// are given in bytes.
+TEST_P(ReferenceMatchPath, FindsTheFirstDifferingPixelOfASpanReadInStreams) {
     const int bits = format.BitCount;
-    const int apart = int(TwoStreamsApart);
-    const int bytes = 4 * apart + 3 * blockBytes + 48;
+    const int apart = int(StreamsApart), streams = int(ReadStreams);
+    const int bytes = 2 * streams * apart + 3 * blockBytes + 48;
     const int width = bytes * 8 / bits;
     constexpr int rowBytes = 1200; // of whole pixels and a multiple of 12
-    const std::vector<std::vector<int>> cases = {
+    std::vector<std::vector<int>> cases = {
         {0},
         {5},
         {apart / 2},
-        {apart - 8},
-        {apart + 40},
-        {apart + apart / 2},
-        {2 * apart - 8},
-        {2 * apart + 40},
-        {3 * apart - 8},
-        {3 * apart + 40},
-        {4 * apart - 8},
-        {4 * apart + 40},
         {bytes - 1},
         {apart - 8, apart + 40},
         {apart / 2, apart + 40},
         {apart + 40, 2 * apart - 8},
-        {3 * apart - 8, 3 * apart + 40},
-        {4 * apart + 40, 4 * apart - 8},
+        {(streams - 1) * apart + 40, apart / 2 + 1024},
+        {(streams + 1) * apart - 8, (streams + 1) * apart + 40},
+        {2 * streams * apart + 40, 2 * streams * apart - 8},
     };
+    for (int s = 1; s <= 2 * streams; ++s) {
+        cases.push_back({s * apart - 8});
+        cases.push_back({s * apart + 40});
+        cases.push_back({s * apart - apart / 2});
+    }
     const TVectorPathForTests chosenHere(path, false);
     const TReferenceMatch matchHere(format, TPixelCodec(format).ColorOf(paint.Reference[0]));
     std::vector<std::uint8_t> row(RowBytes(width, bits) + 8, 0);
