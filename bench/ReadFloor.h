@@ -1,9 +1,10 @@
-// The floor of a scan: reading bytes once, in memory order, with the vectors
+// The floor of a scan: reading bytes once, with the vectors
 // the scans use (the widest the processor has, unless the run chose others),
 // for a byte that none of them holds, in the shape of glibc's memchr (see
-// ReadFloorLoop.h); like memchr it asks for nothing ahead. A scan that has
-// to look at the same bytes cannot be much faster; the trims are measured
-// against it.
+// ReadFloorLoop.h), with the trims' ways of reading: long spans in several
+// streams, two spans of the same length together, and the first lines of
+// the spans two on asked for. A scan that has to look at the same bytes
+// cannot be much faster; the trims are measured against it.
 #pragma once
 
 #include <cstddef>

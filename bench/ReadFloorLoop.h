@@ -77,43 +77,81 @@ ORVANE_FLOOR_INLINE bool GroupHolds(const std::uint8_t* q, TVector v) {
     return false;
 }
 
-// How many spans hold `byte`, each read up to its first one, in the shape of
-// glibc's memchr: a span's first vector as it lies, the four aligned ones
-// after it, then aligned steps (of stepVectors) from the next boundary of
-// four vectors (a few bytes read twice, from the cache), each tested, and the
-// step that ends at the span's end; fewer bytes than a step and a vector, one
-// by one. Where more than ReadStreams stretches of StreamsApart are left,
-// the steps go in groups of them, as the trims read, and the trims' hints for
-// the spans to come are asked for alike. No loop's count depends on
-// where a span starts: a loop of a few vectors up to a boundary, whose count
-// changes from row to row, cost 5 % on the spans of the 8-bit picture.
-std::size_t SpansHolding(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
+// Whether the span of `bytes` (at least a step and a vector) from first
+// holds the byte, in the shape of glibc's memchr: its first vector as it
+// lies, the four aligned ones after it, then aligned steps (of stepVectors)
+// from the next boundary of four vectors (a few bytes read twice, from the
+// cache), each tested, and the step that ends at the span's end. Where more
+// than ReadStreams stretches of StreamsApart are left, the steps go in
+// groups of them, as the trims read. No loop's count depends on where a
+// span starts: a loop of a few vectors up to a boundary, whose count changes
+// from row to row, cost 5 % on the spans of the 8-bit picture.
+ORVANE_FLOOR_INLINE bool SpanHolds(const std::uint8_t* first, std::size_t bytes, TVector v) {
     constexpr std::size_t w = sizeof(TVector), four = 4 * w, step = stepVectors * w;
+    constexpr std::size_t group = ReadStreams * StreamsApart;
+    const std::uint8_t* const end = first + bytes;
+    const std::uint8_t* q = AlignedDown(first + w, w);
+    bool holds = Holds(TVector(Load(first) == v)) || Holds(FourEqual(q, v));
+    q = AlignedDown(q + four, four);
+    for (; !holds && end - q > std::ptrdiff_t(group + step); q += group) holds = GroupHolds(q, v);
+    for (; !holds && end - q > std::ptrdiff_t(step); q += step) holds = StepHolds(q, v);
+    return holds || StepHolds(end - step, v);
+}
+
+// Whether either of two spans of `bytes` (at least a step and a vector),
+// from first and from first + apart, holds the byte: in SpanHolds's shape,
+// a step of each in turn, as the widening of the trims reads two rows' parts.
+ORVANE_FLOOR_INLINE bool EitherHolds(const std::uint8_t* first, std::size_t apart,
+                                     std::size_t bytes, TVector v) {
+    constexpr std::size_t w = sizeof(TVector), four = 4 * w, step = stepVectors * w;
+    const std::uint8_t* const end = first + bytes;
+    const std::uint8_t* q = AlignedDown(first + w, w);
+    if (Holds(TVector(Load(first) == v) | TVector(Load(first + apart) == v)) ||
+        Holds(FourEqual(q, v) | FourEqual(q + apart, v)))
+        return true;
+    for (q = AlignedDown(q + four, four); end - q > std::ptrdiff_t(step); q += step)
+        if (Holds(StepEqual(q, v) | StepEqual(q + apart, v))) return true;
+    return Holds(StepEqual(end - step, v) | StepEqual(end - step + apart, v));
+}
+
+// How many spans hold `byte`, each read up to its first one (SpanHolds);
+// fewer bytes than a step and a vector, one by one. Two spans after each
+// other of the same length, no longer than a group of stretches and at
+// least 32 vectors long, are read together (EitherHolds) as the trims read
+// two rows' parts beside the content, and then each alone where either
+// holds the byte. The trims' hints for the spans to come are asked for
+// alike.
+std::size_t SpansHolding(const std::vector<TByteSpan>& spans, std::uint8_t byte) {
+    constexpr std::size_t w = sizeof(TVector), step = stepVectors * w;
+    constexpr std::size_t paired = 32 * w, group = ReadStreams * StreamsApart;
     const TVector v = TVector{} + byte;
+    const auto askFor = [&spans](std::size_t k) {
+        if (k >= spans.size()) return;
+        __builtin_prefetch(spans[k].First);
+        __builtin_prefetch(spans[k].First + 64);
+    };
     std::size_t holding = 0;
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const TByteSpan& span = spans[i];
-        // The first lines of the span two on, as the widening of the trims
+        const std::uint8_t* const first = span.First;
+        // The first lines of the spans two on, as the widening of the trims
         // asks for them: under Wine the trim of Margins, whose rows are
         // mostly such spans, was as fast as the floor without them.
-        if (i + 2 < spans.size()) {
-            __builtin_prefetch(spans[i + 2].First);
-            __builtin_prefetch(spans[i + 2].First + 64);
+        if (i + 1 < spans.size() && spans[i + 1].Bytes == span.Bytes && span.Bytes >= paired &&
+            span.Bytes <= group) {
+            askFor(i + 2);
+            askFor(i + 3);
+            if (!EitherHolds(first, std::size_t(spans[i + 1].First - first), span.Bytes, v)) {
+                ++i;
+                continue;
+            }
+        } else {
+            askFor(i + 2);
         }
-        const std::uint8_t* const first = span.First;
-        const std::uint8_t* const end = first + span.Bytes;
-        if (span.Bytes < step + w) {
-            holding += std::find(first, end, byte) != end;
-            continue;
-        }
-        const std::uint8_t* q = AlignedDown(first + w, w);
-        bool holds = Holds(TVector(Load(first) == v)) || Holds(FourEqual(q, v));
-        q = AlignedDown(q + four, four);
-        constexpr std::size_t group = ReadStreams * StreamsApart;
-        for (; !holds && end - q > std::ptrdiff_t(group + step); q += group)
-            holds = GroupHolds(q, v);
-        for (; !holds && end - q > std::ptrdiff_t(step); q += step) holds = StepHolds(q, v);
-        holding += holds || StepHolds(end - step, v);
+        if (span.Bytes < step + w)
+            holding += std::find(first, first + span.Bytes, byte) != first + span.Bytes;
+        else
+            holding += SpanHolds(first, span.Bytes, v);
     }
     return holding;
 }

@@ -291,6 +291,13 @@ FirstBlockDiffering(const std::uint8_t* first, const std::uint8_t* b, const std:
     return b;
 }
 
+// The first vector boundary after the vector that starts at `first`.
+template <class V>
+ORVANE_VECTOR_INLINE const std::uint8_t* NextVectorBoundary(const std::uint8_t* first) {
+    return reinterpret_cast<const std::uint8_t*>(
+        reinterpret_cast<std::uintptr_t>(first + V::bytes) & ~std::uintptr_t(V::bytes - 1));
+}
+
 // Where a span's search goes on after its first vector, read as it lies:
 // where that vector matches, from the next vector boundary on, with p loaded
 // at that phase; else from the span's start, where the blocks find the
@@ -300,8 +307,7 @@ ORVANE_VECTOR_INLINE const std::uint8_t* PastFirstVector(const std::uint8_t* fir
                                                          const TBlockPattern& pattern,
                                                          TPatternVectors<V, three>& p) {
     if (V::Differ(V::Xor(V::Load(first), p.Value0), p.Mask0)) return first;
-    const std::uint8_t* const b = reinterpret_cast<const std::uint8_t*>(
-        reinterpret_cast<std::uintptr_t>(first + V::bytes) & ~std::uintptr_t(V::bytes - 1));
+    const std::uint8_t* const b = NextVectorBoundary<V>(first);
     p = LoadPattern<V, three>(pattern, PhaseAt<three>(std::size_t(b - first)));
     return b;
 }
@@ -444,6 +450,42 @@ ORVANE_VECTOR_INLINE std::size_t FirstDiffering(const std::uint8_t* first, std::
     return from + DifferingWith<V, three, false>(first + from, bytes - from, pattern, ahead);
 }
 
+// Whether the two spans `bytes` long (at least a run of blocks) from a and
+// from a + apart match throughout, read in turn, a block of each: two rows'
+// parts beside the content, read so, make two streams of reads rather than
+// one, which the processor's prefetching keeps more of in flight. Both
+// start at a pixel, so that the pattern's phase is the same at the same
+// offset of each. After the first vectors, as they lie, runs of blocks from
+// the first span's next vector boundary, then blocks, then the block that
+// ends at the spans' end.
+template <class V, bool three>
+ORVANE_VECTOR_INLINE bool BothMatch(const std::uint8_t* a, std::size_t apart, std::size_t bytes,
+                                    const TBlockPattern& pattern) {
+    constexpr std::size_t block = TPatternVectors<V, three>::blockBytes, run = 4 * block;
+    const std::uint8_t* const c = a + apart;
+    auto p = LoadPattern<V, three>(pattern);
+    if (V::Differ(V::Or(V::Xor(V::Load(a), p.Value0), V::Xor(V::Load(c), p.Value0)), p.Mask0))
+        return false;
+    std::size_t k = std::size_t(NextVectorBoundary<V>(a) - a);
+    p = LoadPattern<V, three>(pattern, PhaseAt<three>(k));
+    const auto blocksDiffer = [&](std::size_t at, std::size_t blocks,
+                                  const TPatternVectors<V, three>& q) {
+        auto bits = BlockBitsAt(a + at, q);
+        AddBits(bits, BlockBitsAt(c + at, q));
+        for (std::size_t j = block; j < blocks * block; j += block) {
+            AddBits(bits, BlockBitsAt(a + at + j, q));
+            AddBits(bits, BlockBitsAt(c + at + j, q));
+        }
+        return Differs(Difference(bits, q), q);
+    };
+    for (; bytes - k >= run; k += run)
+        if (blocksDiffer(k, 4, p)) return false;
+    for (; bytes - k > block; k += block)
+        if (blocksDiffer(k, 1, p)) return false;
+    return !blocksDiffer(bytes - block, 1,
+                         LoadPattern<V, three>(pattern, PhaseAt<three>(bytes - block)));
+}
+
 template <class V, bool three>
 std::size_t FirstDifferingIn(const std::uint8_t* first, std::size_t bytes,
                              const TBlockPattern& pattern);
@@ -490,11 +532,24 @@ void WidenContentIn(const std::uint8_t* row, std::size_t stride, std::size_t row
             // phases too, though it is one more copy of their search in the
             // exe: under Wine the cream frame's trim took 1.028-1.047 times
             // the floor, against 1.046-1.059 without.
+            const auto askForSpanOf = [&](std::size_t rowsOn) {
+                __builtin_prefetch(row + rowsOn * stride + p);
+                __builtin_prefetch(row + rowsOn * stride + p + 64);
+            };
             for (;; ++r, row += stride) {
-                if (r + 2 < rows) {
-                    __builtin_prefetch(row + 2 * stride + p);
-                    __builtin_prefetch(row + 2 * stride + p + 64);
+                // Two rows at a time where a third follows them; where
+                // either differs, the first again on its own, from the
+                // cache.
+                if (r + 3 < rows && bytes >= 4 * TPatternVectors<V, three>::blockBytes) {
+                    askForSpanOf(2);
+                    askForSpanOf(3);
+                    if (BothMatch<V, three>(row + p, stride, bytes, pattern)) {
+                        ++r;
+                        row += stride;
+                        continue;
+                    }
                 }
+                if (r + 2 < rows) askForSpanOf(2);
                 at = DifferingWith<V, three, false>(row + p, bytes, pattern, ahead);
                 if (at != bytes || r + 2 >= rows) break;
             }

@@ -184,6 +184,56 @@ TEST_P(TrimAgainstLiteral, GivesTheSamePictureWhereTheSearchesReadAhead) {
     }
 }
 
+// Rows beside the content whose parts are long, searched two rows at a
+// time where nothing is asked ahead: a pixel that differs beside the content
+// widens it wherever it lies, in the first or the second row of such a pair,
+// in the part before the content or after it, in the last rows of the band,
+// and with another in the row before or after it. Places are pixels of a
+// picture 2,400 wide (its rows follow each other without padding), with
+// content in columns 1,000-1,399 from row 20 to the last, 99: nothing is
+// read past it.
+TEST_P(TrimAgainstLiteral, GivesTheSamePictureWhereRowsBesideTheContentDiffer) {
+    const TPixelFormat& format = std::get<0>(GetParam()).Format;
+    const TVectorPath path = std::get<1>(GetParam());
+    if (!VectorPathRuns(path)) GTEST_SKIP() << "the processor does not run this path";
+    const TPaintValues paint = PaintValuesFor(format, std::get<0>(GetParam()).Margin);
+    if (format.BitCount < 8 || paint.Others.empty())
+        GTEST_SKIP() << "these searches are of whole-byte pixels";
+    constexpr int width = 2400, height = 100, left = 1000, right = 1400, top = 20;
+    const std::vector<std::vector<std::pair<int, int>>> cases = {
+        {},
+        {{0, 21}},
+        {{0, 22}},
+        {{left - 1, 23}},
+        {{left - 1, 24}},
+        {{right, 25}},
+        {{right, 26}},
+        {{width - 1, 27}},
+        {{width - 1, 28}},
+        {{500, 60}, {1900, 61}},
+        {{1900, 60}, {500, 61}},
+        {{width - 1, 70}, {0, 71}},
+        {{0, 97}},
+        {{width - 1, 98}},
+        {{0, 99}},
+        {{width - 1, 99}},
+    };
+    const TVectorPathForTests chosen(path, false);
+    std::mt19937 random(13);
+    for (const auto& places : cases) {
+        TBitmap image = RandomImage(format, width, height, paint.Reference, random);
+        image.Draw(left, top,
+                   RandomImage(format, right - left, height - top, paint.Others, random));
+        for (const auto& [x, y] : places) SetRaw(image, x, y, paint.Others[0]);
+        TBitmap expected = image;
+        LiteralTrimBlankMargins(expected);
+        const TBitmap result = Trimmed(image);
+        const int at = places.empty() ? -1 : places[0].first;
+        ASSERT_EQ(SizeOf(result), SizeOf(expected)) << at;
+        ASSERT_EQ(Colors(result), Colors(expected)) << at;
+    }
+}
+
 std::string FormatAndPathName(const testing::TestParamInfo<TFormatAndPath>& info) {
     return std::get<0>(info.param).Name + "_" + VectorPathName(std::get<1>(info.param));
 }
