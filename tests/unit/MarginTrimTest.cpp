@@ -155,18 +155,27 @@ TEST_P(TrimAgainstLiteral, GivesTheSamePicture) {
     }
 }
 
+// The searches of whole bytes, for the formats whose pixels are one byte or
+// more and whose content can differ from the margin.
+class TrimAgainstLiteralWholeBytes : public TrimAgainstLiteral {
+protected:
+    const TPixelFormat& format = std::get<0>(GetParam()).Format;
+    const TVectorPath path = std::get<1>(GetParam());
+    const TPaintValues paint = PaintValuesFor(format, std::get<0>(GetParam()).Margin);
+
+    void SetUp() override {
+        if (!VectorPathRuns(path)) GTEST_SKIP() << "the processor does not run this path";
+        if (format.BitCount < 8 || paint.Others.empty())
+            GTEST_SKIP() << "these searches are of whole-byte pixels";
+    }
+};
+
 // Pictures large enough that the searches ask for bytes ahead, where they
 // do: along whole rows, and in the parts of later rows beside the content
 // (the parts of a few hundred rows hold 32 KiB), with content that narrows
 // row by row. A
 // width of 4n + 1 pads 24-bit rows, whose rows are then searched one by one.
-TEST_P(TrimAgainstLiteral, GivesTheSamePictureWhereTheSearchesReadAhead) {
-    const TPixelFormat& format = std::get<0>(GetParam()).Format;
-    const TVectorPath path = std::get<1>(GetParam());
-    if (!VectorPathRuns(path)) GTEST_SKIP() << "the processor does not run this path";
-    const TPaintValues paint = PaintValuesFor(format, std::get<0>(GetParam()).Margin);
-    if (format.BitCount < 8 || paint.Others.empty())
-        GTEST_SKIP() << "these searches are of whole-byte pixels";
+TEST_P(TrimAgainstLiteralWholeBytes, GivesTheSamePictureWhereTheSearchesReadAhead) {
     std::mt19937 random(11);
     for (const auto& [width, height, readAhead] :
          {std::tuple{600, 700, true}, {601, 500, true}, {600, 700, false}, {601, 500, false}}) {
@@ -192,13 +201,7 @@ TEST_P(TrimAgainstLiteral, GivesTheSamePictureWhereTheSearchesReadAhead) {
 // picture 2,400 wide (its rows follow each other without padding), with
 // content in columns 1,000-1,399 from row 20 to the last, 99: nothing is
 // read past it.
-TEST_P(TrimAgainstLiteral, GivesTheSamePictureWhereRowsBesideTheContentDiffer) {
-    const TPixelFormat& format = std::get<0>(GetParam()).Format;
-    const TVectorPath path = std::get<1>(GetParam());
-    if (!VectorPathRuns(path)) GTEST_SKIP() << "the processor does not run this path";
-    const TPaintValues paint = PaintValuesFor(format, std::get<0>(GetParam()).Margin);
-    if (format.BitCount < 8 || paint.Others.empty())
-        GTEST_SKIP() << "these searches are of whole-byte pixels";
+TEST_P(TrimAgainstLiteralWholeBytes, GivesTheSamePictureWhereRowsBesideTheContentDiffer) {
     constexpr int width = 2400, height = 100, left = 1000, right = 1400, top = 20;
     const std::vector<std::vector<std::pair<int, int>>> cases = {
         {},
@@ -220,7 +223,8 @@ TEST_P(TrimAgainstLiteral, GivesTheSamePictureWhereRowsBesideTheContentDiffer) {
     };
     const TVectorPathForTests chosen(path, false);
     std::mt19937 random(13);
-    for (const auto& places : cases) {
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const auto& places = cases[c];
         TBitmap image = RandomImage(format, width, height, paint.Reference, random);
         image.Draw(left, top,
                    RandomImage(format, right - left, height - top, paint.Others, random));
@@ -228,9 +232,8 @@ TEST_P(TrimAgainstLiteral, GivesTheSamePictureWhereRowsBesideTheContentDiffer) {
         TBitmap expected = image;
         LiteralTrimBlankMargins(expected);
         const TBitmap result = Trimmed(image);
-        const int at = places.empty() ? -1 : places[0].first;
-        ASSERT_EQ(SizeOf(result), SizeOf(expected)) << at;
-        ASSERT_EQ(Colors(result), Colors(expected)) << at;
+        ASSERT_EQ(SizeOf(result), SizeOf(expected)) << "case " << c;
+        ASSERT_EQ(Colors(result), Colors(expected)) << "case " << c;
     }
 }
 
@@ -238,10 +241,12 @@ std::string FormatAndPathName(const testing::TestParamInfo<TFormatAndPath>& info
     return std::get<0>(info.param).Name + "_" + VectorPathName(std::get<1>(info.param));
 }
 
-INSTANTIATE_TEST_SUITE_P(FormatsAndPaths, TrimAgainstLiteral,
-                         testing::Combine(testing::ValuesIn(EveryPixelFormat()),
-                                          testing::Values(TVectorPath::Scalar, TVectorPath::Sse2,
-                                                          TVectorPath::Avx2)),
+const auto everyFormatAndPath =
+    testing::Combine(testing::ValuesIn(EveryPixelFormat()),
+                     testing::Values(TVectorPath::Scalar, TVectorPath::Sse2, TVectorPath::Avx2));
+INSTANTIATE_TEST_SUITE_P(FormatsAndPaths, TrimAgainstLiteral, everyFormatAndPath,
+                         FormatAndPathName);
+INSTANTIATE_TEST_SUITE_P(FormatsAndPaths, TrimAgainstLiteralWholeBytes, everyFormatAndPath,
                          FormatAndPathName);
 
 // The bottom margin is read upwards in runs of rows of 4 MiB, each run
